@@ -1,0 +1,111 @@
+#include "blackbox.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace blackbox {
+namespace {
+
+// Input and output go through anonymous temporary files rather than pipes,
+// so no amount of unread input or unread output can stall either side.
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+File temporary()
+{
+    File f(std::tmpfile(), &std::fclose);
+    if (!f) {
+        throw std::runtime_error("tmpfile: " + std::string(std::strerror(errno)));
+    }
+    return f;
+}
+
+std::string contents(std::FILE* f)
+{
+    std::rewind(f);
+    std::string s;
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        s.append(buf, n);
+    }
+    return s;
+}
+
+void check(int error, const char* what)
+{
+    if (error != 0) {
+        throw std::runtime_error(std::string(what) + ": " + std::strerror(error));
+    }
+}
+
+}  // namespace
+
+Result run(const std::string& program, const Run& how)
+{
+    File in = temporary();
+    File out = temporary();
+    File err = temporary();
+    if (std::fwrite(how.input.data(), 1, how.input.size(), in.get()) != how.input.size() ||
+        std::fflush(in.get()) != 0) {
+        throw std::runtime_error("cannot write the input file");
+    }
+    std::rewind(in.get());
+
+    posix_spawn_file_actions_t actions;
+    check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
+    std::unique_ptr<posix_spawn_file_actions_t, int (*)(posix_spawn_file_actions_t*)> guard(
+        &actions, &posix_spawn_file_actions_destroy);
+
+    if (how.close_stdin) {
+        check(posix_spawn_file_actions_addclose(&actions, 0), "addclose");
+    } else if (!how.stdin_path.empty()) {
+        check(posix_spawn_file_actions_addopen(&actions, 0, how.stdin_path.c_str(), O_RDONLY, 0),
+              "addopen");
+    } else {
+        check(posix_spawn_file_actions_adddup2(&actions, fileno(in.get()), 0), "adddup2");
+    }
+    if (how.close_stdout) {
+        check(posix_spawn_file_actions_addclose(&actions, 1), "addclose");
+    } else if (!how.stdout_path.empty()) {
+        check(posix_spawn_file_actions_addopen(&actions, 1, how.stdout_path.c_str(), O_WRONLY, 0),
+              "addopen");
+    } else {
+        check(posix_spawn_file_actions_adddup2(&actions, fileno(out.get()), 1), "adddup2");
+    }
+    check(posix_spawn_file_actions_adddup2(&actions, fileno(err.get()), 2), "adddup2");
+
+    std::vector<std::string> words{program};
+    words.insert(words.end(), how.args.begin(), how.args.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    check(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ),
+          "posix_spawn");
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+        if (errno != EINTR) {
+            check(errno, "waitpid");
+        }
+    }
+
+    Result r;
+    r.out = contents(out.get());
+    r.err = contents(err.get());
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    return r;
+}
+
+}  // namespace blackbox

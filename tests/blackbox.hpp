@@ -1,0 +1,27 @@
+// Runs a built program as a child process with exact input bytes and hands
+// back exactly what it wrote and how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace blackbox {
+
+struct Run {
+    std::vector<std::string> args;  // arguments after the program's name
+    std::string input;              // bytes on standard input
+    std::string stdin_path;         // if set, standard input is opened from here instead
+    std::string stdout_path;        // if set, standard output goes here and is not captured
+    bool close_stdin = false;       // start with standard input closed
+    bool close_stdout = false;      // start with standard output closed
+};
+
+struct Result {
+    std::string out;  // standard output, byte for byte
+    std::string err;  // standard error, byte for byte
+    int status = -1;  // exit status, or 128 + the signal that killed it
+};
+
+Result run(const std::string& program, const Run& how = {});
+
+}  // namespace blackbox
