@@ -1,0 +1,78 @@
+// bad-substrings: reads one line of capital letters and prints how many of
+// its windows of three consecutive characters hold some letter twice.
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// 1 if some character occurs more than once among s[start] to s[end], else 0.
+// The characters must be capital letters A to Z.
+int los(const char* s, int start, int end)
+{
+    int slova[26] = {};
+    for (int i = start; i <= end; i++) {
+        const int k = s[i] - 'A';
+        if (slova[k] == 1) {
+            return 1;
+        }
+        slova[k] = 1;
+    }
+    return 0;
+}
+
+// The number of windows of s, three characters each, that los finds bad.
+int brojLosih(const char* s)
+{
+    const int len = static_cast<int>(std::strlen(s));
+    int res = 0;
+    const int podSLen = 2;
+    for (int i = 0; i < len - podSLen; i++) {
+        res += los(s, i, i + podSLen);
+    }
+    return res;
+}
+
+}  // namespace
+
+int main()
+{
+    char S[50] = {};
+    int len = 0;
+
+    // The line ends at a line feed, a carriage return and line feed, or the
+    // end of input. Only capital letters are taken, and no more than fit in S,
+    // so that los never indexes outside its table.
+    for (;;) {
+        int c = std::getchar();
+        if (c == '\r' && std::getchar() == '\n') {
+            c = '\n';  // a carriage return right before a line feed is part of the line break
+        }
+        // EOF stands both for the end of input and for a failed read.
+        if (c == EOF && std::ferror(stdin) != 0) {
+            (void)std::fputs("bad-substrings: greska pri citanju ulaza\n", stderr);
+            return 1;
+        }
+        if (c == EOF || c == '\n') {
+            break;
+        }
+        if (len == static_cast<int>(sizeof S) - 1) {
+            (void)std::fputs("bad-substrings: linija je duza od 49 znakova\n", stderr);
+            return 1;
+        }
+        if (c < 'A' || c > 'Z') {
+            (void)std::fprintf(stderr, "bad-substrings: znak %d nije veliko slovo od A do Z\n",
+                               len + 1);
+            return 1;
+        }
+        S[len++] = static_cast<char>(c);
+    }
+    S[len] = '\0';
+
+    const int res = brojLosih(S);
+    if (std::printf("Broj losih podstringova je: %d\n", res) < 0 || std::fflush(stdout) != 0) {
+        (void)std::fputs("bad-substrings: greska pri pisanju izlaza\n", stderr);
+        return 1;
+    }
+    return 0;
+}

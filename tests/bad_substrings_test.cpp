@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "blackbox.hpp"
+
+namespace {
+
+using blackbox::run;
+
+std::string answer(int count)
+{
+    return "Broj losih podstringova je: " + std::to_string(count) + "\n";
+}
+
+// Runs the program on the input and expects the count, and nothing else.
+void expectCount(const std::string& input, int count)
+{
+    const blackbox::Result r = run(PROGRAM, {.input = input});
+    EXPECT_EQ(r.out, answer(count));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+// Runs the program and expects a refusal with the message, and nothing else.
+void expectRefusal(const blackbox::Run& how, const std::string& message)
+{
+    const blackbox::Result r = run(PROGRAM, how);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "bad-substrings: " + message + "\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+std::string notCapital(int position)
+{
+    return "znak " + std::to_string(position) + " nije veliko slovo od A do Z";
+}
+
+const char* const kLong = "linija je duza od 49 znakova";
+
+// 49 letters in which every second window holds a letter twice (BCB, BAB).
+std::string fortyNine()
+{
+    std::string s;
+    for (int i = 0; i < 12; i++) {
+        s += "ABCB";
+    }
+    return s + "A";
+}
+
+TEST(BadSubstrings, CountsWindowsWithARepeatedLetter)
+{
+    const struct {
+        const char* line;
+        int count;
+    } cases[] = {
+        {"", 0},     {"AB", 0},
+        {"ABC", 0},  {"ABA", 1},
+        {"AAA", 1},                // a window with two repeats is one bad window
+        {"AAAA", 2}, {"BAAC", 2},  // one repeat can spoil two windows
+        {"ABCA", 0},               // the two A are in no window together
+        {"AABB", 2}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0},
+        {"ZZ", 0},   {"ZYZ", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        expectCount(std::string(c.line) + "\n", c.count);
+    }
+}
+
+TEST(BadSubstrings, ReadsOnlyTheFirstLine)
+{
+    const struct {
+        const char* what;
+        std::string input;
+        int count;
+    } cases[] = {
+        {"line feed", "ABA\n", 1},
+        {"carriage return and line feed", "ABA\r\n", 1},
+        {"no line break at the end", "ABA", 1},
+        {"no input at all", "", 0},
+        {"empty line", "\n", 0},
+        {"empty line with carriage return", "\r\n", 0},
+        {"second line not read", "ABC\nAAA\n", 0},
+        {"bad bytes after the first line ignored", "ABA\nabc 123\r\x80", 1},
+        {"empty first line, letters after it", "\nAAA\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectCount(c.input, c.count);
+    }
+}
+
+TEST(BadSubstrings, TakesLinesOfUpTo49Letters)
+{
+    const std::string line = fortyNine();
+    ASSERT_EQ(line.size(), 49U);
+    for (const char* end :
+         {"", "\n", "\r\n", "\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        expectCount(line + end, 23);
+    }
+}
+
+TEST(BadSubstrings, RefusesLongerLines)
+{
+    const std::string line = fortyNine();
+    const struct {
+        const char* what;
+        std::string input;
+    } cases[] = {
+        {"50 letters and a line feed", line + "B\n"},
+        {"50 letters at the end of input", line + "B"},
+        {"50 letters, carriage return and line feed", line + "B\r\n"},
+        {"a 50th character that is not a letter", line + "b\n"},
+        {"a carriage return of its own as the 50th character", line + "\rA\n"},
+        {"a long line", std::string(100000, 'A')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefusal({.input = c.input}, kLong);
+    }
+}
+
+TEST(BadSubstrings, RefusesAnyByteOutsideAToZ)
+{
+    const struct {
+        const char* what;
+        std::string input;
+        int position;
+    } cases[] = {
+        {"small letter", "abc\n", 1},
+        {"digit", "AB1\n", 3},
+        {"blank", "A B\n", 2},
+        {"tab", "ABC\tD\n", 4},
+        {"NUL", std::string("AB\0C\n", 5), 3},
+        {"carriage return inside the line", "AB\rC\n", 3},
+        {"carriage return at the end of input", "ABC\r", 4},
+        {"byte before A", "@\n", 1},
+        {"byte after Z", "AZ[\n", 3},
+        {"byte 128", "ABA\x80\n", 4},
+        {"byte 255", "\xff\n", 1},
+        {"letter with a diacritic (UTF-8)", "AB\xc4\x8c\n", 3},
+        {"only the first bad byte counts", "AAxy\n", 3},
+        {"bad byte at the 49th place", std::string(48, 'A') + "a\n", 49},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefusal({.input = c.input}, notCapital(c.position));
+    }
+}
+
+TEST(BadSubstrings, ArgumentsChangeNothing)
+{
+    const blackbox::Result r = run(PROGRAM, {.args = {"AAA", "-h"}, .input = "ABC\n"});
+    EXPECT_EQ(r.out, answer(0));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(BadSubstrings, FailedReadIsReported)
+{
+    expectRefusal({.close_stdin = true}, "greska pri citanju ulaza");
+    expectRefusal({.stdin_path = "/"}, "greska pri citanju ulaza");
+}
+
+TEST(BadSubstrings, FailedWriteIsReported)
+{
+    const blackbox::Run cases[] = {
+        {.input = "ABA\n", .stdout_path = "/dev/full"},
+        {.input = "ABA\n", .close_stdout = true},
+    };
+    for (const auto& how : cases) {
+        const blackbox::Result r = run(PROGRAM, how);
+        EXPECT_EQ(r.err, "bad-substrings: greska pri pisanju izlaza\n");
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+}  // namespace
