@@ -45,8 +45,10 @@ int main()
     // so that los never indexes outside its table.
     for (;;) {
         int c = std::getchar();
+        // A carriage return right before a line feed is part of the line
+        // break; any other carriage return stays, and is refused below.
         if (c == '\r' && std::getchar() == '\n') {
-            c = '\n';  // a carriage return right before a line feed is part of the line break
+            c = '\n';
         }
         // EOF stands both for the end of input and for a failed read.
         if (c == EOF && std::ferror(stdin) != 0) {
