@@ -3,6 +3,7 @@
 #include <string>
 
 #include "blackbox.hpp"
+#include "checks.hpp"
 
 namespace {
 
@@ -166,15 +167,7 @@ TEST(BadSubstrings, FailedReadIsReported)
 
 TEST(BadSubstrings, FailedWriteIsReported)
 {
-    const blackbox::Run cases[] = {
-        {.input = "ABA\n", .stdout_path = "/dev/full"},
-        {.input = "ABA\n", .close_stdout = true},
-    };
-    for (const auto& how : cases) {
-        const blackbox::Result r = run(PROGRAM, how);
-        EXPECT_EQ(r.err, "bad-substrings: greska pri pisanju izlaza\n");
-        EXPECT_EQ(r.status, 1);
-    }
+    checks::expectFailedWriteReported(PROGRAM, "bad-substrings", "ABA\n");
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// Checks that hold alike for every program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "blackbox.hpp"
+
+namespace checks {
+
+// A program that reads nothing writes the same output whatever its arguments
+// and whatever is, or is not, on its standard input.
+inline void expectSameOutputWhateverArgumentsAndInput(const std::string& program,
+                                                      const std::string& out)
+{
+    const struct {
+        const char* what;
+        blackbox::Run how;
+    } cases[] = {
+        {"no arguments, no input", {}},
+        {"arguments", {.args = {"4", "-h", "--help", ""}}},
+        {"input waiting", {.input = "6 4 1 3\n1\n"}},
+        {"input larger than a pipe holds", {.input = std::string(200000, 'x')}},
+        {"standard input closed", {.close_stdin = true}},
+        {"standard input unreadable", {.stdin_path = "/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const blackbox::Result r = blackbox::run(program, c.how);
+        EXPECT_EQ(r.out, out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+// An answer that cannot be written is reported as "<name>: ..." on standard
+// error, with exit status 1.
+inline void expectFailedWriteReported(const std::string& program, const std::string& name,
+                                      const std::string& input = "")
+{
+    const struct {
+        const char* what;
+        blackbox::Run how;
+    } cases[] = {
+        {"disk full", {.input = input, .stdout_path = "/dev/full"}},
+        {"standard output closed", {.input = input, .close_stdout = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const blackbox::Result r = blackbox::run(program, c.how);
+        EXPECT_EQ(r.err, name + ": greska pri pisanju izlaza\n");
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+}  // namespace checks
