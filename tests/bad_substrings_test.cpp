@@ -51,18 +51,25 @@ std::string fortyNine()
 
 TEST(BadSubstrings, CountsWindowsWithARepeatedLetter)
 {
+    // clang-format off
     const struct {
         const char* line;
         int count;
     } cases[] = {
-        {"", 0},     {"AB", 0},
-        {"ABC", 0},  {"ABA", 1},
-        {"AAA", 1},                // a window with two repeats is one bad window
-        {"AAAA", 2}, {"BAAC", 2},  // one repeat can spoil two windows
-        {"ABCA", 0},               // the two A are in no window together
-        {"AABB", 2}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0},
-        {"ZZ", 0},   {"ZYZ", 1},
+        {"", 0},
+        {"AB", 0},
+        {"ABC", 0},
+        {"ABA", 1},
+        {"AAA", 1},   // a window with two repeats is one bad window
+        {"AAAA", 2},
+        {"BAAC", 2},  // one repeat can spoil two windows
+        {"ABCA", 0},  // the two A are in no window together
+        {"AABB", 2},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0},
+        {"ZZ", 0},
+        {"ZYZ", 1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         expectCount(std::string(c.line) + "\n", c.count);
@@ -96,8 +103,9 @@ TEST(BadSubstrings, TakesLinesOfUpTo49Letters)
 {
     const std::string line = fortyNine();
     ASSERT_EQ(line.size(), 49U);
-    for (const char* end :
-         {"", "\n", "\r\n", "\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}) {
+    // A long second line is not read, so it cannot make the first one too long.
+    for (const std::string& end :
+         {std::string(), std::string("\n"), std::string("\r\n"), "\n" + std::string(60, 'A')}) {
         SCOPED_TRACE(testing::PrintToString(end));
         expectCount(line + end, 23);
     }
