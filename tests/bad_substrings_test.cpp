@@ -104,8 +104,8 @@ TEST(BadSubstrings, TakesLinesOfUpTo49Letters)
     const std::string line = fortyNine();
     ASSERT_EQ(line.size(), 49U);
     // A long second line is not read, so it cannot make the first one too long.
-    for (const std::string& end :
-         {std::string(), std::string("\n"), std::string("\r\n"), "\n" + std::string(60, 'A')}) {
+    for (const std::string& end : {std::string(), std::string("\n"), std::string("\r\n"),
+                                   std::string("\n").append(60, 'A')}) {
         SCOPED_TRACE(testing::PrintToString(end));
         expectCount(line + end, 23);
     }
