@@ -37,12 +37,14 @@ int brojLosih(const char* s)
 
 int main()
 {
-    char S[50] = {};
+    constexpr int L = 49;  // the longest line taken, in characters
+    char S[L + 1] = {};
     int len = 0;
 
     // The line ends at a line feed, a carriage return and line feed, or the
     // end of input. Only capital letters are taken, and no more than fit in S,
-    // so that los never indexes outside its table.
+    // so that los never indexes outside its table. The first fault from the
+    // left decides the refusal.
     for (;;) {
         int c = std::getchar();
         // A carriage return right before a line feed is part of the line
@@ -50,16 +52,17 @@ int main()
         if (c == '\r' && std::getchar() == '\n') {
             c = '\n';
         }
-        // EOF stands both for the end of input and for a failed read.
-        if (c == EOF && std::ferror(stdin) != 0) {
+        // EOF stands both for the end of input and for a failed read, and a
+        // read may also fail while looking past a carriage return.
+        if (std::ferror(stdin) != 0) {
             (void)std::fputs("bad-substrings: greska pri citanju ulaza\n", stderr);
             return 1;
         }
         if (c == EOF || c == '\n') {
             break;
         }
-        if (len == static_cast<int>(sizeof S) - 1) {
-            (void)std::fputs("bad-substrings: linija je duza od 49 znakova\n", stderr);
+        if (len == L) {
+            (void)std::fprintf(stderr, "bad-substrings: linija je duza od %d znakova\n", L);
             return 1;
         }
         if (c < 'A' || c > 'Z') {
@@ -72,7 +75,11 @@ int main()
     S[len] = '\0';
 
     const int res = brojLosih(S);
-    if (std::printf("Broj losih podstringova je: %d\n", res) < 0 || std::fflush(stdout) != 0) {
+    // A write that fails sets the stream's error flag, but not always the
+    // result of the call that made it: on a terminal the line break writes
+    // at once, and a failed write there leaves nothing for the flush to fail.
+    (void)std::printf("Broj losih podstringova je: %d\n", res);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         (void)std::fputs("bad-substrings: greska pri pisanju izlaza\n", stderr);
         return 1;
     }

@@ -8,39 +8,32 @@ int main()
     constexpr int N = 7;
     constexpr int X[N] = {6, 4, 1, 3, 4, 3, 1};
 
-    // The search below ends only on a value that occurs once; without one it
-    // would read past the end of the list, so such a list does not compile.
-    static_assert(
-        [](const int(&x)[N]) {
-            for (int a = 0; a < N; a++) {
-                int k = 0;
-                for (int b = 0; b < N; b++) {
-                    k += x[a] == x[b] ? 1 : 0;
-                }
-                if (k == 1) {
-                    return true;
+    // The index of the first value that occurs exactly once, or N if none
+    // does. It is worked out while compiling, so a list without such a value
+    // fails to build instead of printing from one place past its end.
+    constexpr int trazeni = [&] {
+        int i = 0;
+        while (i < N) {
+            int br = 0;
+            for (int j = 0; j < N; j++) {
+                if (X[i] == X[j]) {
+                    br++;
                 }
             }
-            return false;
-        }(X),
-        "X mora imati vrednost koja se javlja tacno jednom");
-
-    int i = 0;
-    while (i < N) {
-        int br = 0;
-        for (int j = 0; j < N; j++) {
-            if (X[i] == X[j]) {
-                br++;
+            if (br == 1) {
+                break;
             }
+            i++;
         }
-        if (br == 1) {
-            break;
-        }
-        i++;
-    }
+        return i;
+    }();
+    static_assert(trazeni < N, "X mora imati vrednost koja se javlja tacno jednom");
 
-    // Standard output is buffered: only the flush tells whether it was written.
-    if (std::printf("Trazeni element je: %d\n", X[i]) < 0 || std::fflush(stdout) != 0) {
+    // A write that fails sets the stream's error flag, but not always the
+    // result of the call that made it: on a terminal the line break writes
+    // at once, and a failed write there leaves nothing for the flush to fail.
+    (void)std::printf("Trazeni element je: %d\n", X[trazeni]);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         (void)std::fputs("single-value: greska pri pisanju izlaza\n", stderr);
         return 1;
     }

@@ -24,8 +24,8 @@ int main()
         }
     }
 
-    // A failed write sets the stream's error flag, which a later flush would
-    // not show by itself.
+    // A write that fails sets the stream's error flag, but not always the
+    // result of a later flush, so both are asked.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         (void)std::fputs("square-cuts: greska pri pisanju izlaza\n", stderr);
         return 1;
