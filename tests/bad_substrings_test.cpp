@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "blackbox.hpp"
@@ -23,10 +28,12 @@ void expectCount(const std::string& input, int count)
     EXPECT_EQ(r.status, 0);
 }
 
-// Runs the program and expects a refusal with the message, and nothing else.
-void expectRefusal(const blackbox::Run& how, const std::string& message)
+// Runs the program, or the command that starts it, and expects a refusal with
+// the message, and nothing else.
+void expectRefusal(const blackbox::Run& how, const std::string& message,
+                   const std::string& command = PROGRAM)
 {
-    const blackbox::Result r = run(PROGRAM, how);
+    const blackbox::Result r = run(command, how);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "bad-substrings: " + message + "\n");
     EXPECT_EQ(r.status, 1);
@@ -152,6 +159,7 @@ TEST(BadSubstrings, RefusesAnyByteOutsideAToZ)
         {"letter with a diacritic (UTF-8)", "AB\xc4\x8c\n", 3},
         {"only the first bad byte counts", "AAxy\n", 3},
         {"bad byte at the 49th place", std::string(48, 'A') + "a\n", 49},
+        {"bad byte in a line that is also too long", "ABc" + std::string(57, 'A') + "\n", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,6 +179,63 @@ TEST(BadSubstrings, FailedReadIsReported)
 {
     expectRefusal({.close_stdin = true}, "greska pri citanju ulaza");
     expectRefusal({.stdin_path = "/"}, "greska pri citanju ulaza");
+}
+
+// A file of the given bytes, removed again when the test is done.
+class InputFile {
+public:
+    explicit InputFile(const std::string& bytes)
+    {
+        const char* dir = std::getenv("TMPDIR");
+        path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
+                "/bad-substrings-XXXXXX";
+        const int fd = mkstemp(path_.data());
+        if (fd < 0) {
+            throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
+        }
+        const bool written = write(fd, bytes.data(), bytes.size()) ==
+                             static_cast<ssize_t>(bytes.size());
+        close(fd);
+        if (!written) {
+            throw std::runtime_error("cannot write " + path_);
+        }
+    }
+    ~InputFile() { unlink(path_.c_str()); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A read that fails is a read failure wherever it falls, also when it comes
+// in the look past a carriage return. strace makes the second read of the
+// input file fail, after the first has brought all its bytes, and touches no
+// other read.
+TEST(BadSubstrings, ReadFailingAfterTheFirstBytesIsReported)
+{
+    const std::string strace = STRACE;
+    if (strace.empty()) {
+        GTEST_SKIP() << "strace not found";
+    }
+    {
+        const InputFile file("ABA\n");
+        const blackbox::Result r =
+            run(strace, {.args = {"-o", "/dev/null", PROGRAM}, .stdin_path = file.path()});
+        if (r.status != 0 || r.err != "") {
+            GTEST_SKIP() << "strace cannot trace here: " << r.err;
+        }
+    }
+    for (const char* input : {"AB", "AB\r", "ABC\r", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(input));
+        const InputFile file(input);
+        expectRefusal({.args = {"-o", "/dev/null", "-P", file.path(), "-e",
+                                "inject=read:error=EIO:when=2", PROGRAM},
+                       .stdin_path = file.path()},
+                      "greska pri citanju ulaza", strace);
+    }
 }
 
 TEST(BadSubstrings, FailedWriteIsReported)

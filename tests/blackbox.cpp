@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -35,6 +36,9 @@ std::string contents(std::FILE* f)
     std::size_t n = 0;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
         s.append(buf, n);
+    }
+    if (std::ferror(f) != 0) {
+        throw std::runtime_error("cannot read back what the program wrote");
     }
     return s;
 }
@@ -74,6 +78,8 @@ Result run(const std::string& program, const Run& how)
     }
     if (how.close_stdout) {
         check(posix_spawn_file_actions_addclose(&actions, 1), "addclose");
+    } else if (how.stdout_fd != -1) {
+        check(posix_spawn_file_actions_adddup2(&actions, how.stdout_fd, 1), "adddup2");
     } else if (!how.stdout_path.empty()) {
         check(posix_spawn_file_actions_addopen(&actions, 1, how.stdout_path.c_str(), O_WRONLY, 0),
               "addopen");
@@ -106,6 +112,23 @@ Result run(const std::string& program, const Run& how)
     r.err = contents(err.get());
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     return r;
+}
+
+int hungUpTerminal()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) {
+        return -1;
+    }
+    int slave = -1;
+    if (grantpt(master) == 0 && unlockpt(master) == 0) {
+        const char* name = ptsname(master);
+        if (name != nullptr) {
+            slave = open(name, O_WRONLY | O_NOCTTY);
+        }
+    }
+    close(master);
+    return slave;
 }
 
 }  // namespace blackbox

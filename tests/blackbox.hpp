@@ -12,6 +12,7 @@ struct Run {
     std::string input;              // bytes on standard input
     std::string stdin_path;         // if set, standard input is opened from here instead
     std::string stdout_path;        // if set, standard output goes here and is not captured
+    int stdout_fd = -1;             // if set, standard output is this descriptor, not captured
     bool close_stdin = false;       // start with standard input closed
     bool close_stdout = false;      // start with standard output closed
 };
@@ -23,5 +24,10 @@ struct Result {
 };
 
 Result run(const std::string& program, const Run& how = {});
+
+// A terminal that has hung up: the slave side of a pseudo-terminal whose
+// master side is closed, so that every write to it fails with EIO. The caller
+// closes it. -1 where no pseudo-terminal can be had.
+int hungUpTerminal();
 
 }  // namespace blackbox

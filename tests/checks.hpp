@@ -2,8 +2,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "blackbox.hpp"
 
@@ -21,7 +23,7 @@ inline void expectSameOutputWhateverArgumentsAndInput(const std::string& program
         {"no arguments, no input", {}},
         {"arguments", {.args = {"4", "-h", "--help", ""}}},
         {"input waiting", {.input = "6 4 1 3\n1\n"}},
-        {"input larger than a pipe holds", {.input = std::string(200000, 'x')}},
+        {"large input from a file", {.input = std::string(200000, 'x')}},
         {"standard input closed", {.close_stdin = true}},
         {"standard input unreadable", {.stdin_path = "/"}},
     };
@@ -35,23 +37,34 @@ inline void expectSameOutputWhateverArgumentsAndInput(const std::string& program
 }
 
 // An answer that cannot be written is reported as "<name>: ..." on standard
-// error, with exit status 1.
+// error, with exit status 1. On a terminal, standard output is line buffered,
+// so a line break writes at once, and a failure there shows only in the
+// stream's error flag, not in a later flush.
 inline void expectFailedWriteReported(const std::string& program, const std::string& name,
                                       const std::string& input = "")
 {
-    const struct {
+    struct Case {
         const char* what;
         blackbox::Run how;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"disk full", {.input = input, .stdout_path = "/dev/full"}},
         {"standard output closed", {.input = input, .close_stdout = true}},
     };
-    for (const auto& c : cases) {
+    const int terminal = blackbox::hungUpTerminal();
+    if (terminal != -1) {
+        cases.push_back({"terminal that has hung up", {.input = input, .stdout_fd = terminal}});
+    }
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const blackbox::Result r = blackbox::run(program, c.how);
         EXPECT_EQ(r.err, name + ": greska pri pisanju izlaza\n");
         EXPECT_EQ(r.status, 1);
     }
+    if (terminal == -1) {
+        GTEST_SKIP() << "no pseudo-terminal here, so a hung-up terminal was not tried";
+    }
+    close(terminal);
 }
 
 }  // namespace checks

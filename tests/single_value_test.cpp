@@ -11,7 +11,6 @@ TEST(SingleValue, PrintsTheFirstValueThatOccursOnce)
 {
     const blackbox::Result r = blackbox::run(PROGRAM);
     EXPECT_EQ(r.out, kAnswer);
-    EXPECT_EQ(r.out.size(), 22U);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
