@@ -1,33 +1,43 @@
 #!/bin/sh
-# Usage: startup-cost.sh VALGRIND PROGRAM [LINE]
-# Counts the instructions of one successful run of PROGRAM, fed LINE and a
-# line feed, and of an empty C program, and fails if PROGRAM takes more than
-# 1.10 times as many. Almost all of a run is the dynamic loader's work, so
-# this catches anything that drags in a library at start-up, such as the C++
-# runtime.
+# Usage: startup-cost.sh VALGRIND EMPTY LIMIT PROGRAM INPUT LINE
+#
+# Counts the instructions of one whole run of PROGRAM and of the empty C
+# program EMPTY, both under callgrind and in the same empty environment, and
+# prints them with their ratio. PROGRAM reads LINE and a line feed, or nothing
+# if LINE is "-"; INPUT names that input in the figures. With a LIMIT in
+# thousandths (1250 for 1.25 times), a run that takes more fails; "-" sets
+# none. Nearly all of a run is the dynamic loader's work, so this catches
+# anything that drags in a library at start-up, such as the C++ runtime.
 set -eu
-valgrind=$1 program=$2 line=${3-}
+valgrind=$1 empty=$2 limit=$3 program=$4 input=$5 line=$6
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-printf 'int main(void) { return 0; }\n' >"$tmp/empty.c"
-cc -O2 "$tmp/empty.c" -o "$tmp/empty"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 
-# Runs the command under callgrind and leaves its instruction count in $tmp/n.
+# Prints the instruction count of a run of the command, which reads the
+# standard input given to this function.
 count() {
-  if ! "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$@" >/dev/null 2>"$tmp/log"; then
-    echo "$1 failed:"
-    cat "$tmp/log"
+  if ! env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$@" >/dev/null 2>"$log"; then
+    echo "$1 failed under callgrind:" >&2
+    cat "$log" >&2
     exit 1
   fi
-  sed -n 's/.*Collected : \([0-9][0-9]*\).*/\1/p' "$tmp/log" >"$tmp/n"
+  n=$(sed -n 's/.*Collected : \([0-9][0-9]*\).*/\1/p' "$log")
+  [ -n "$n" ] || { echo "callgrind counted nothing for $1" >&2; exit 1; }
+  echo "$n"
 }
 
-count "$tmp/empty" </dev/null
-empty=$(cat "$tmp/n")
-printf '%s\n' "$line" | count "$program"
-used=$(cat "$tmp/n")
+base=$(count "$empty" </dev/null)
+if [ "$line" = - ]; then
+  used=$(count "$program" </dev/null)
+else
+  used=$(printf '%s\n' "$line" | count "$program")
+fi
 
-echo "empty C program: $empty instructions; $program: $used"
-[ -n "$empty" ] && [ -n "$used" ] || { echo "could not count instructions"; exit 1; }
-[ $((used * 100)) -le $((empty * 110)) ] || { echo "more than 1.10 times"; exit 1; }
+ratio=$((used * 1000 / base))
+printf '%-16s %-12s %8d instructions, %d.%03d times the empty C program (%d)\n' \
+  "${program##*/}" "$input" "$used" $((ratio / 1000)) $((ratio % 1000)) "$base"
+if [ "$limit" != - ] && [ $((used * 1000)) -gt $((base * limit)) ]; then
+  echo "more than $((limit / 1000)).$(printf %03d $((limit % 1000))) times the empty C program" >&2
+  exit 1
+fi
