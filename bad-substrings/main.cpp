@@ -52,9 +52,9 @@ int main()
         if (c == '\r' && std::getchar() == '\n') {
             c = '\n';
         }
-        // EOF stands both for the end of input and for a failed read, and a
-        // read may also fail while looking past a carriage return.
-        if (std::ferror(stdin) != 0) {
+        // A failed read gives EOF, so only an EOF or a carriage return that
+        // the look past it left standing may hide one.
+        if ((c == EOF || c == '\r') && std::ferror(stdin) != 0) {
             (void)std::fputs("bad-substrings: greska pri citanju ulaza\n", stderr);
             return 1;
         }
