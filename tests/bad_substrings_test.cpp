@@ -183,30 +183,36 @@ TEST(BadSubstrings, FailedReadIsReported)
 
 // A file of the given bytes, removed again when the test is done.
 class InputFile {
-public:
+   public:
     explicit InputFile(const std::string& bytes)
     {
         const char* dir = std::getenv("TMPDIR");
-        path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-                "/bad-substrings-XXXXXX";
+        path_ =
+            std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/bad-substrings-XXXXXX";
         const int fd = mkstemp(path_.data());
         if (fd < 0) {
             throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
         }
-        const bool written = write(fd, bytes.data(), bytes.size()) ==
-                             static_cast<ssize_t>(bytes.size());
+        const bool written =
+            write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
         close(fd);
         if (!written) {
             throw std::runtime_error("cannot write " + path_);
         }
     }
-    ~InputFile() { unlink(path_.c_str()); }
+    ~InputFile()
+    {
+        unlink(path_.c_str());
+    }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const
+    {
+        return path_;
+    }
 
-private:
+   private:
     std::string path_;
 };
 
@@ -241,6 +247,18 @@ TEST(BadSubstrings, ReadFailingAfterTheFirstBytesIsReported)
 TEST(BadSubstrings, FailedWriteIsReported)
 {
     checks::expectFailedWriteReported(PROGRAM, "bad-substrings", "ABA\n");
+}
+
+// One run for each message the program can print.
+TEST(BadSubstrings, ManualPageListsEveryMessage)
+{
+    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM, "bad-substrings",
+                                              {
+                                                  {.input = fortyNine() + "AB\n"},
+                                                  {.input = "ABc\n"},
+                                                  {.stdin_path = "/"},
+                                                  {.input = "ABA\n", .stdout_path = "/dev/full"},
+                                              });
 }
 
 }  // namespace

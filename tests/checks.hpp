@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +71,91 @@ inline void expectFailedWriteReported(const std::string& program, const std::str
         GTEST_SKIP() << "no pseudo-terminal here, so a hung-up terminal was not tried";
     }
     close(terminal);
+}
+
+// One message that a manual page lists under DIAGNOSTICS, as its .It line
+// gives it: quoted text stands for itself, and an argument (Ar N) for a
+// number.
+struct Listed {
+    std::string text;
+    std::regex pattern;
+};
+
+inline std::vector<Listed> listedMessages(std::istream& page)
+{
+    std::vector<Listed> listed;
+    bool diagnostics = false;
+    std::string line;
+    while (std::getline(page, line)) {
+        if (line.rfind(".Sh ", 0) == 0) {
+            diagnostics = line == ".Sh DIAGNOSTICS";
+        }
+        if (!diagnostics || line.rfind(".It ", 0) != 0) {
+            continue;
+        }
+        std::istringstream words(line.substr(4));
+        std::string text;
+        std::string pattern;
+        std::string word;
+        bool argument = false;
+        while (words >> std::ws && !words.eof()) {
+            const bool quoted = words.peek() == '"';
+            words >> std::quoted(word);
+            if (!quoted && !argument) {
+                argument = word == "Ar";  // other macros only set the type face
+                continue;
+            }
+            const char* separator = text.empty() ? "" : " ";
+            text += separator + word;
+            pattern += separator;
+            if (argument) {
+                pattern += "[0-9]+";
+                argument = false;
+                continue;
+            }
+            for (const char c : word) {
+                if (std::strchr(".^$|()[]{}*+?\\", c) != nullptr) {
+                    pattern += '\\';
+                }
+                pattern += c;
+            }
+        }
+        listed.push_back({text, std::regex(pattern)});
+    }
+    return listed;
+}
+
+// The manual page names the program, has an EXIT STATUS, and lists under
+// DIAGNOSTICS exactly the messages that the runs make the program print.
+inline void expectManualPageListsEveryMessage(const std::string& page_path,
+                                              const std::string& program, const std::string& name,
+                                              const std::vector<blackbox::Run>& refusals)
+{
+    std::ifstream file(page_path);
+    ASSERT_TRUE(file) << "cannot read " << page_path;
+    std::stringstream page;
+    page << file.rdbuf();
+    EXPECT_NE(page.str().find("\n.Nm " + name + "\n"), std::string::npos);
+    EXPECT_NE(page.str().find("\n.Sh EXIT STATUS\n"), std::string::npos);
+
+    const std::vector<Listed> listed = listedMessages(page);
+    std::vector<bool> printed(listed.size(), false);
+    for (const blackbox::Run& how : refusals) {
+        const blackbox::Result r = blackbox::run(program, how);
+        ASSERT_EQ(r.status, 1) << r.err;
+        const std::string message = r.err.substr(0, r.err.find('\n'));
+        const auto match = [&message](const Listed& l) {
+            return std::regex_match(message, l.pattern);
+        };
+        const auto found = std::find_if(listed.begin(), listed.end(), match);
+        EXPECT_NE(found, listed.end()) << "the page does not list: " << message;
+        if (found != listed.end()) {
+            printed[static_cast<std::size_t>(found - listed.begin())] = true;
+        }
+    }
+    for (std::size_t i = 0; i < listed.size(); i++) {
+        EXPECT_TRUE(printed[i]) << "no run printed the listed message: " << listed[i].text;
+    }
 }
 
 }  // namespace checks

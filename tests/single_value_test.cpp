@@ -25,4 +25,10 @@ TEST(SingleValue, FailedWriteIsReported)
     checks::expectFailedWriteReported(PROGRAM, "single-value");
 }
 
+TEST(SingleValue, ManualPageListsEveryMessage)
+{
+    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM, "single-value",
+                                              {{.stdout_path = "/dev/full"}});
+}
+
 }  // namespace

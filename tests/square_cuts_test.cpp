@@ -26,4 +26,10 @@ TEST(SquareCuts, FailedWriteIsReported)
     checks::expectFailedWriteReported(PROGRAM, "square-cuts");
 }
 
+TEST(SquareCuts, ManualPageListsEveryMessage)
+{
+    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM, "square-cuts",
+                                              {{.stdout_path = "/dev/full"}});
+}
+
 }  // namespace
