@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <iomanip>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,10 +73,11 @@ inline void expectFailedWriteReported(const std::string& program, const std::str
 
 // One message that a manual page lists under DIAGNOSTICS, as its .It line
 // gives it: quoted text stands for itself, and an argument (Ar N) for a
-// number.
+// number. In the form, a line feed, which no message holds, marks where the
+// number goes.
 struct Listed {
     std::string text;
-    std::regex pattern;
+    std::string form;
 };
 
 inline std::vector<Listed> listedMessages(std::istream& page)
@@ -94,8 +93,7 @@ inline std::vector<Listed> listedMessages(std::istream& page)
             continue;
         }
         std::istringstream words(line.substr(4));
-        std::string text;
-        std::string pattern;
+        Listed l;
         std::string word;
         bool argument = false;
         while (words >> std::ws && !words.eof()) {
@@ -105,24 +103,44 @@ inline std::vector<Listed> listedMessages(std::istream& page)
                 argument = word == "Ar";  // other macros only set the type face
                 continue;
             }
-            const char* separator = text.empty() ? "" : " ";
-            text += separator + word;
-            pattern += separator;
+            if (!l.text.empty()) {
+                l.text += ' ';
+                l.form += ' ';
+            }
+            l.text += word;
             if (argument) {
-                pattern += "[0-9]+";
-                argument = false;
-                continue;
+                l.form += '\n';
+            } else {
+                l.form += word;
             }
-            for (const char c : word) {
-                if (std::strchr(".^$|()[]{}*+?\\", c) != nullptr) {
-                    pattern += '\\';
-                }
-                pattern += c;
-            }
+            argument = false;
         }
-        listed.push_back({text, std::regex(pattern)});
+        listed.push_back(l);
     }
     return listed;
+}
+
+// Whether the message is the form with a number where it has a line feed.
+inline bool matches(const std::string& message, const std::string& form)
+{
+    std::size_t m = 0;
+    for (const char c : form) {
+        if (c != '\n') {
+            if (m == message.size() || message[m] != c) {
+                return false;
+            }
+            m++;
+            continue;
+        }
+        const std::size_t digits = m;
+        while (m < message.size() && message[m] >= '0' && message[m] <= '9') {
+            m++;
+        }
+        if (m == digits) {
+            return false;
+        }
+    }
+    return m == message.size();
 }
 
 // The manual page names the program, has an EXIT STATUS, and lists under
@@ -144,9 +162,7 @@ inline void expectManualPageListsEveryMessage(const std::string& page_path,
         const blackbox::Result r = blackbox::run(program, how);
         ASSERT_EQ(r.status, 1) << r.err;
         const std::string message = r.err.substr(0, r.err.find('\n'));
-        const auto match = [&message](const Listed& l) {
-            return std::regex_match(message, l.pattern);
-        };
+        const auto match = [&message](const Listed& l) { return matches(message, l.form); };
         const auto found = std::find_if(listed.begin(), listed.end(), match);
         EXPECT_NE(found, listed.end()) << "the page does not list: " << message;
         if (found != listed.end()) {
