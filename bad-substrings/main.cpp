@@ -1,8 +1,14 @@
+// SPDX-License-Identifier: MIT
 // bad-substrings: reads one line of capital letters and prints how many of
 // its windows of three consecutive characters hold some letter twice.
 
 #include <cstdio>
 #include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -38,8 +44,17 @@ int brojLosih(const char* s)
 int main()
 {
     constexpr int L = 49;  // the longest line taken, in characters
-    char S[L + 1] = {};
+    char S[L + 1];
     int len = 0;
+
+#ifdef _WIN32
+    // Windows reads text mode input with CR LF made into LF and a Ctrl-Z
+    // taken as the end; the bytes are to be judged as they are.
+    if (_setmode(_fileno(stdin), _O_BINARY) == -1) {
+        (void)std::fputs("bad-substrings: greska pri citanju ulaza\n", stderr);
+        return 1;
+    }
+#endif
 
     // The line ends at a line feed, a carriage return and line feed, or the
     // end of input. Only capital letters are taken, and no more than fit in S,
@@ -75,9 +90,8 @@ int main()
     S[len] = '\0';
 
     const int res = brojLosih(S);
-    // A write that fails sets the stream's error flag, but not always the
-    // result of the call that made it: on a terminal the line break writes
-    // at once, and a failed write there leaves nothing for the flush to fail.
+    // On a terminal the line break writes at once, so a failure may show
+    // only in the error flag, not in the flush.
     (void)std::printf("Broj losih podstringova je: %d\n", res);
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         (void)std::fputs("bad-substrings: greska pri pisanju izlaza\n", stderr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // single-value: prints the first value of a built-in list that occurs
 // exactly once in it.
 
@@ -5,8 +6,8 @@
 
 int main()
 {
-    constexpr int N = 7;
-    constexpr int X[N] = {6, 4, 1, 3, 4, 3, 1};
+    constexpr int X[] = {6, 4, 1, 3, 4, 3, 1};
+    constexpr int N = static_cast<int>(sizeof X / sizeof X[0]);
 
     // The index of the first value that occurs exactly once, or N if none
     // does. It is worked out while compiling, so a list without such a value
@@ -29,9 +30,8 @@ int main()
     }();
     static_assert(trazeni < N, "X mora imati vrednost koja se javlja tacno jednom");
 
-    // A write that fails sets the stream's error flag, but not always the
-    // result of the call that made it: on a terminal the line break writes
-    // at once, and a failed write there leaves nothing for the flush to fail.
+    // The flush writes what is still buffered; the error flag also keeps a
+    // failure from before it, as when output is a terminal or unbuffered.
     (void)std::printf("Trazeni element je: %d\n", X[trazeni]);
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         (void)std::fputs("single-value: greska pri pisanju izlaza\n", stderr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // square-cuts: cuts a 5 by 13 rectangle into squares, always the largest that
 // fits, and prints the side of each square in the order it was cut.
 
@@ -24,8 +25,8 @@ int main()
         }
     }
 
-    // A write that fails sets the stream's error flag, but not always the
-    // result of a later flush, so both are asked.
+    // Unbuffered output fails in the printf calls and leaves the flush
+    // nothing to fail, so the error flag is asked too.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         (void)std::fputs("square-cuts: greska pri pisanju izlaza\n", stderr);
         return 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -152,6 +153,11 @@ TEST(BadSubstrings, RefusesAnyByteOutsideAToZ)
         {"NUL", std::string("AB\0C\n", 5), 3},
         {"carriage return inside the line", "AB\rC\n", 3},
         {"carriage return at the end of input", "ABC\r", 4},
+        {"tab right before the line feed", "AB\t\n", 3},
+        {"NUL right before the line feed", std::string("AB\0\n", 4), 3},
+        {"tab at the end of input", "AB\t", 3},
+        {"NUL at the end of input", std::string("AB\0", 3), 3},
+        {"Ctrl-Z, the end of a text file on Windows", "AB\x1a" "C\n", 3},
         {"byte before A", "@\n", 1},
         {"byte after Z", "AZ[\n", 3},
         {"byte 128", "ABA\x80\n", 4},
@@ -247,6 +253,11 @@ TEST(BadSubstrings, ReadFailingAfterTheFirstBytesIsReported)
 TEST(BadSubstrings, FailedWriteIsReported)
 {
     checks::expectFailedWriteReported(PROGRAM, "bad-substrings", "ABA\n");
+}
+
+TEST(BadSubstrings, EndedBySigpipeWhenTheReaderHasGone)
+{
+    checks::expectEndedBySigpipeWhenTheReaderHasGone(PROGRAM, "ABA\n");
 }
 
 // One run for each message the program can print.

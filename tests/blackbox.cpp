@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "blackbox.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +52,76 @@ void check(int error, const char* what)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BLACKBOX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BLACKBOX_ASAN 1
+#endif
+#endif
+
+// The environment the program starts with: this process's own. Under
+// AddressSanitizer, leak detection is turned off, as it does not work under
+// strace and the programs allocate nothing, and so is the check that its
+// runtime loads first, which stdbuf's preloaded library would fail.
+std::vector<std::string> childEnvironment()
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; e++) {
+        env.emplace_back(*e);
+    }
+#ifdef BLACKBOX_ASAN
+    const std::string name = "ASAN_OPTIONS=";
+    std::string options = name;
+    for (auto e = env.begin(); e != env.end(); e++) {
+        if (e->rfind(name, 0) == 0) {
+            options = *e + ":";
+            env.erase(e);
+            break;
+        }
+    }
+    env.push_back(options + "detect_leaks=0:verify_asan_link_order=0");
+#endif
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& words)
+{
+    std::vector<char*> p;
+    p.reserve(words.size() + 1);
+    for (std::string& w : words) {
+        p.push_back(w.data());
+    }
+    p.push_back(nullptr);
+    return p;
+}
+
+// Sets SIGPIPE to be ignored in this process for as long as it lives, if
+// asked to, so that a program started meanwhile inherits that.
+class SigpipeIgnored {
+   public:
+    explicit SigpipeIgnored(bool ignore) : active_(ignore)
+    {
+        if (active_) {
+            struct sigaction ign {};
+            ign.sa_handler = SIG_IGN;
+            check(sigaction(SIGPIPE, &ign, &saved_) == 0 ? 0 : errno, "sigaction");
+        }
+    }
+    ~SigpipeIgnored()
+    {
+        if (active_) {
+            (void)sigaction(SIGPIPE, &saved_, nullptr);
+        }
+    }
+    SigpipeIgnored(const SigpipeIgnored&) = delete;
+    SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+
+   private:
+    bool active_;
+    struct sigaction saved_ {};
+};
+
 }  // namespace
 
 Result run(const std::string& program, const Run& how)
@@ -88,18 +160,32 @@ Result run(const std::string& program, const Run& how)
     }
     check(posix_spawn_file_actions_adddup2(&actions, fileno(err.get()), 2), "adddup2");
 
+    // SIGPIPE starts with its default action unless it is to be ignored,
+    // whatever this process does with it.
+    posix_spawnattr_t attr;
+    check(posix_spawnattr_init(&attr), "posix_spawnattr_init");
+    std::unique_ptr<posix_spawnattr_t, int (*)(posix_spawnattr_t*)> attr_guard(
+        &attr, &posix_spawnattr_destroy);
+    if (!how.ignore_sigpipe) {
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        check(posix_spawnattr_setsigdefault(&attr, &defaults), "posix_spawnattr_setsigdefault");
+        check(posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF), "posix_spawnattr_setflags");
+    }
+
     std::vector<std::string> words{program};
     words.insert(words.end(), how.args.begin(), how.args.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& w : words) {
-        argv.push_back(w.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointers(words);
+    std::vector<std::string> env = childEnvironment();
+    std::vector<char*> envp = pointers(env);
 
     pid_t pid = 0;
-    check(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ),
-          "posix_spawn");
+    {
+        const SigpipeIgnored ignored(how.ignore_sigpipe);
+        check(posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data()),
+              "posix_spawn");
+    }
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0) {
         if (errno != EINTR) {
@@ -129,6 +215,16 @@ int hungUpTerminal()
     }
     close(master);
     return slave;
+}
+
+int pipeWithoutReader()
+{
+    int ends[2];
+    if (pipe(ends) != 0) {
+        check(errno, "pipe");
+    }
+    close(ends[0]);
+    return ends[1];
 }
 
 }  // namespace blackbox

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a built program as a child process with exact input bytes and hands
 // back exactly what it wrote and how it ended.
 #pragma once
@@ -15,6 +16,7 @@ struct Run {
     int stdout_fd = -1;             // if set, standard output is this descriptor, not captured
     bool close_stdin = false;       // start with standard input closed
     bool close_stdout = false;      // start with standard output closed
+    bool ignore_sigpipe = false;    // start with SIGPIPE ignored; else it has its default action
 };
 
 struct Result {
@@ -29,5 +31,9 @@ Result run(const std::string& program, const Run& how = {});
 // master side is closed, so that every write to it fails with EIO. The caller
 // closes it. -1 where no pseudo-terminal can be had.
 int hungUpTerminal();
+
+// The write end of a pipe whose read end is already closed, so that every
+// write to it fails with EPIPE, or raises SIGPIPE. The caller closes it.
+int pipeWithoutReader();
 
 }  // namespace blackbox

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Checks that hold alike for every program.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <fstream>
@@ -41,34 +44,63 @@ inline void expectSameOutputWhateverArgumentsAndInput(const std::string& program
 }
 
 // An answer that cannot be written is reported as "<name>: ..." on standard
-// error, with exit status 1. On a terminal, standard output is line buffered,
-// so a line break writes at once, and a failure there shows only in the
-// stream's error flag, not in a later flush.
+// error, with exit status 1. A failure may show in the final flush, or only
+// in the stream's error flag: on a terminal a line break writes at once, and
+// unbuffered output writes in every printf.
 inline void expectFailedWriteReported(const std::string& program, const std::string& name,
                                       const std::string& input = "")
 {
     struct Case {
         const char* what;
+        std::string command;
         blackbox::Run how;
     };
-    std::vector<Case> cases = {
-        {"disk full", {.input = input, .stdout_path = "/dev/full"}},
-        {"standard output closed", {.input = input, .close_stdout = true}},
-    };
     const int terminal = blackbox::hungUpTerminal();
+    const int pipe = blackbox::pipeWithoutReader();
+    const std::string stdbuf = STDBUF;
+    std::vector<Case> cases = {
+        {"disk full", program, {.input = input, .stdout_path = "/dev/full"}},
+        {"standard output closed", program, {.input = input, .close_stdout = true}},
+        {"reader gone, SIGPIPE ignored",
+         program,
+         {.input = input, .stdout_fd = pipe, .ignore_sigpipe = true}},
+    };
     if (terminal != -1) {
-        cases.push_back({"terminal that has hung up", {.input = input, .stdout_fd = terminal}});
+        cases.push_back(
+            {"terminal that has hung up", program, {.input = input, .stdout_fd = terminal}});
+    }
+    if (!stdbuf.empty()) {
+        cases.push_back({"unbuffered output, disk full",
+                         stdbuf,
+                         {.args = {"-o0", program}, .input = input, .stdout_path = "/dev/full"}});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const blackbox::Result r = blackbox::run(program, c.how);
+        const blackbox::Result r = blackbox::run(c.command, c.how);
         EXPECT_EQ(r.err, name + ": greska pri pisanju izlaza\n");
         EXPECT_EQ(r.status, 1);
     }
-    if (terminal == -1) {
-        GTEST_SKIP() << "no pseudo-terminal here, so a hung-up terminal was not tried";
+    close(pipe);
+    if (terminal != -1) {
+        close(terminal);
     }
-    close(terminal);
+    if (terminal == -1 || stdbuf.empty()) {
+        GTEST_SKIP() << (terminal == -1 ? "no pseudo-terminal here; " : "")
+                     << (stdbuf.empty() ? "stdbuf not found; " : "")
+                     << "the other cases were tried";
+    }
+}
+
+// Where the reader of a pipe has gone, the program's write raises SIGPIPE,
+// whose default action ends it at once and silently, as usual on Unix.
+inline void expectEndedBySigpipeWhenTheReaderHasGone(const std::string& program,
+                                                     const std::string& input = "")
+{
+    const int pipe = blackbox::pipeWithoutReader();
+    const blackbox::Result r = blackbox::run(program, {.input = input, .stdout_fd = pipe});
+    close(pipe);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
 }
 
 // One message that a manual page lists under DIAGNOSTICS, as its .It line

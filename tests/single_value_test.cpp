@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "blackbox.hpp"
@@ -23,6 +24,11 @@ TEST(SingleValue, ArgumentsAndInputChangeNothing)
 TEST(SingleValue, FailedWriteIsReported)
 {
     checks::expectFailedWriteReported(PROGRAM, "single-value");
+}
+
+TEST(SingleValue, EndedBySigpipeWhenTheReaderHasGone)
+{
+    checks::expectEndedBySigpipeWhenTheReaderHasGone(PROGRAM);
 }
 
 TEST(SingleValue, ManualPageListsEveryMessage)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "blackbox.hpp"
@@ -24,6 +25,11 @@ TEST(SquareCuts, ArgumentsAndInputChangeNothing)
 TEST(SquareCuts, FailedWriteIsReported)
 {
     checks::expectFailedWriteReported(PROGRAM, "square-cuts");
+}
+
+TEST(SquareCuts, EndedBySigpipeWhenTheReaderHasGone)
+{
+    checks::expectEndedBySigpipeWhenTheReaderHasGone(PROGRAM);
 }
 
 TEST(SquareCuts, ManualPageListsEveryMessage)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Usage: startup-cost.sh VALGRIND EMPTY LIMIT PROGRAM INPUT LINE
 #
 # Counts the instructions of one whole run of PROGRAM and of the empty C
