@@ -175,8 +175,9 @@ inline bool matches(const std::string& message, const std::string& form)
     return m == message.size();
 }
 
-// The manual page names the program, has an EXIT STATUS, and lists under
-// DIAGNOSTICS exactly the messages that the runs make the program print.
+// The manual page names the program with a description that whatis shows
+// whole, has an EXIT STATUS and a SEE ALSO, and lists under DIAGNOSTICS
+// exactly the messages that the runs make the program print.
 inline void expectManualPageListsEveryMessage(const std::string& page_path,
                                               const std::string& program, const std::string& name,
                                               const std::vector<blackbox::Run>& refusals)
@@ -187,6 +188,13 @@ inline void expectManualPageListsEveryMessage(const std::string& page_path,
     page << file.rdbuf();
     EXPECT_NE(page.str().find("\n.Nm " + name + "\n"), std::string::npos);
     EXPECT_NE(page.str().find("\n.Sh EXIT STATUS\n"), std::string::npos);
+    EXPECT_NE(page.str().find("\n.Sh SEE ALSO\n"), std::string::npos);
+    // whatis shows the description after the name and section, and cuts it
+    // at 80 columns: 57 characters are left for it.
+    const std::size_t nd = page.str().find("\n.Nd ");
+    ASSERT_NE(nd, std::string::npos);
+    const std::size_t nd_end = page.str().find('\n', nd + 1);
+    EXPECT_LE(nd_end - nd - 5, 57U) << "too long for whatis: " << page.str().substr(nd, nd_end - nd);
 
     const std::vector<Listed> listed = listedMessages(page);
     std::vector<bool> printed(listed.size(), false);
