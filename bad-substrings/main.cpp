@@ -44,7 +44,7 @@ int brojLosih(const char* s)
 int main()
 {
     constexpr int L = 49;  // the longest line taken, in characters
-    char S[L + 1];
+    char S[L + 1] = {};  // all zero, so the line read is always terminated
     int len = 0;
 
 #ifdef _WIN32
@@ -87,7 +87,6 @@ int main()
         }
         S[len++] = static_cast<char>(c);
     }
-    S[len] = '\0';
 
     const int res = brojLosih(S);
     // On a terminal the line break writes at once, so a failure may show
