@@ -44,7 +44,8 @@ int brojLosih(const char* s)
 int main()
 {
     constexpr int L = 49;  // the longest line taken, in characters
-    char S[L + 1] = {};  // all zero, so the line read is always terminated
+    // All zero, so that the line read is always terminated.
+    char S[L + 1] = {};
     int len = 0;
 
 #ifdef _WIN32

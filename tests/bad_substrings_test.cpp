@@ -157,7 +157,7 @@ TEST(BadSubstrings, RefusesAnyByteOutsideAToZ)
         {"NUL right before the line feed", std::string("AB\0\n", 4), 3},
         {"tab at the end of input", "AB\t", 3},
         {"NUL at the end of input", std::string("AB\0", 3), 3},
-        {"Ctrl-Z, the end of a text file on Windows", "AB\x1a" "C\n", 3},
+        {"Ctrl-Z, the end of a text file on Windows", "AB\032C\n", 3},
         {"byte before A", "@\n", 1},
         {"byte after Z", "AZ[\n", 3},
         {"byte 128", "ABA\x80\n", 4},

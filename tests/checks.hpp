@@ -194,7 +194,8 @@ inline void expectManualPageListsEveryMessage(const std::string& page_path,
     const std::size_t nd = page.str().find("\n.Nd ");
     ASSERT_NE(nd, std::string::npos);
     const std::size_t nd_end = page.str().find('\n', nd + 1);
-    EXPECT_LE(nd_end - nd - 5, 57U) << "too long for whatis: " << page.str().substr(nd, nd_end - nd);
+    EXPECT_LE(nd_end - nd - 5, 57U)
+        << "too long for whatis: " << page.str().substr(nd, nd_end - nd);
 
     const std::vector<Listed> listed = listedMessages(page);
     std::vector<bool> printed(listed.size(), false);
