@@ -96,8 +96,9 @@ std::vector<char*> pointers(std::vector<std::string>& words)
     return p;
 }
 
-// Sets SIGPIPE to be ignored in this process for as long as it lives, if
-// asked to, so that a program started meanwhile inherits that.
+// If asked to, ignores SIGPIPE in this process while the object lives, so
+// that a program started meanwhile inherits that: an ignored signal stays
+// ignored across exec, and posix_spawn can only reset one to its default.
 class SigpipeIgnored {
    public:
     explicit SigpipeIgnored(bool ignore) : active_(ignore)
