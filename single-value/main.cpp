@@ -2,7 +2,9 @@
 // single-value: prints the first value of a built-in list that occurs
 // exactly once in it.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 int main()
 {
@@ -30,12 +32,23 @@ int main()
     }();
     static_assert(trazeni < N, "X mora imati vrednost koja se javlja tacno jednom");
 
-    // The flush writes what is still buffered; the error flag also keeps a
-    // failure from before it, as when output is a terminal or unbuffered.
     (void)std::printf("Trazeni element je: %d\n", X[trazeni]);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        (void)std::fputs("single-value: greska pri pisanju izlaza\n", stderr);
-        return 1;
+
+    // The answer counts as written only once standard output has been closed
+    // without error. A write that failed before, as on a terminal or
+    // unbuffered output, shows only in the error flag, and errno may have
+    // been set by some other call since; a failed close sets errno itself.
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    const bool closed = std::fclose(stdout) == 0;
+    if (closed && !failedBefore) {
+        return 0;
     }
-    return 0;
+    if (!closed && errno != 0) {
+        (void)std::fprintf(stderr, "single-value: greska pri pisanju izlaza: %s\n",
+                           std::strerror(errno));
+    } else {
+        (void)std::fputs("single-value: greska pri pisanju izlaza\n", stderr);
+    }
+    return 1;
 }

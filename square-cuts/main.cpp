@@ -2,7 +2,9 @@
 // square-cuts: cuts a 5 by 13 rectangle into squares, always the largest that
 // fits, and prints the side of each square in the order it was cut.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 int main()
 {
@@ -25,11 +27,21 @@ int main()
         }
     }
 
-    // Unbuffered output fails in the printf calls and leaves the flush
-    // nothing to fail, so the error flag is asked too.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        (void)std::fputs("square-cuts: greska pri pisanju izlaza\n", stderr);
-        return 1;
+    // The answer counts as written only once standard output has been closed
+    // without error. A write that failed before, as on a terminal or
+    // unbuffered output, shows only in the error flag, and errno may have
+    // been set by some other call since; a failed close sets errno itself.
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    const bool closed = std::fclose(stdout) == 0;
+    if (closed && !failedBefore) {
+        return 0;
     }
-    return 0;
+    if (!closed && errno != 0) {
+        (void)std::fprintf(stderr, "square-cuts: greska pri pisanju izlaza: %s\n",
+                           std::strerror(errno));
+    } else {
+        (void)std::fputs("square-cuts: greska pri pisanju izlaza\n", stderr);
+    }
+    return 1;
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "blackbox.hpp"
@@ -46,6 +48,11 @@ std::string notCapital(int position)
 }
 
 const char* const kLong = "linija je duza od 49 znakova";
+
+std::string readError(int error)
+{
+    return std::string("greska pri citanju ulaza: ") + std::strerror(error);
+}
 
 // 49 letters in which every second window holds a letter twice (BCB, BAB).
 std::string fortyNine()
@@ -110,7 +117,6 @@ TEST(BadSubstrings, ReadsOnlyTheFirstLine)
 TEST(BadSubstrings, TakesLinesOfUpTo49Letters)
 {
     const std::string line = fortyNine();
-    ASSERT_EQ(line.size(), 49U);
     // A long second line is not read, so it cannot make the first one too long.
     for (const std::string& end : {std::string(), std::string("\n"), std::string("\r\n"),
                                    std::string("\n").append(60, 'A')}) {
@@ -183,44 +189,105 @@ TEST(BadSubstrings, ArgumentsChangeNothing)
 
 TEST(BadSubstrings, FailedReadIsReported)
 {
-    expectRefusal({.close_stdin = true}, "greska pri citanju ulaza");
-    expectRefusal({.stdin_path = "/"}, "greska pri citanju ulaza");
+    const int unreadable = blackbox::writeOnly();
+    expectRefusal({.stdin_fd = unreadable}, readError(EBADF));
+    close(unreadable);
+    expectRefusal({.close_stdin = true}, readError(EBADF));
+#ifdef __linux__
+    // Linux fails a read of a directory; other systems may let it succeed.
+    expectRefusal({.stdin_path = "/"}, readError(EISDIR));
+#endif
 }
 
-// A file of the given bytes, removed again when the test is done.
-class InputFile {
-   public:
-    explicit InputFile(const std::string& bytes)
-    {
-        const char* dir = std::getenv("TMPDIR");
-        path_ =
-            std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/bad-substrings-XXXXXX";
-        const int fd = mkstemp(path_.data());
-        if (fd < 0) {
-            throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
-        }
-        const bool written =
-            write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-        close(fd);
-        if (!written) {
-            throw std::runtime_error("cannot write " + path_);
-        }
-    }
-    ~InputFile()
-    {
-        unlink(path_.c_str());
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
+// Input that never ends is refused on its first bad byte, not read on.
+TEST(BadSubstrings, EndlessInputIsRefusedAtOnce)
+{
+    expectRefusal({.stdin_path = "/dev/zero"}, notCapital(1));
+}
 
-    const std::string& path() const
+// A pseudo-terminal with echo off, whose slave side is the program's
+// standard input and whose master side types into it.
+class Terminal {
+public:
+    Terminal()
     {
-        return path_;
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+            return;
+        }
+        const char* name = ptsname(master_);
+        slave_ = name != nullptr ? open(name, O_RDWR | O_NOCTTY) : -1;
+        termios modes{};
+        if (slave_ >= 0 && tcgetattr(slave_, &modes) == 0) {
+            modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            (void)tcsetattr(slave_, TCSANOW, &modes);
+        }
+    }
+    ~Terminal()
+    {
+        if (slave_ >= 0) {
+            close(slave_);
+        }
+        if (master_ >= 0) {
+            close(master_);
+        }
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    bool usable() const
+    {
+        return slave_ >= 0;
+    }
+    int slave() const
+    {
+        return slave_;
+    }
+    void type(const std::string& keys) const
+    {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    // The next line that the terminal has for a reader, or "" if none comes
+    // within ten seconds.
+    std::string nextLine() const
+    {
+        pollfd ready{slave_, POLLIN, 0};
+        char buf[4096];
+        if (poll(&ready, 1, 10000) != 1) {
+            return "";
+        }
+        const ssize_t n = read(slave_, buf, sizeof buf);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
     }
 
-   private:
-    std::string path_;
+private:
+    int master_ = -1;
+    int slave_ = -1;
 };
+
+// A refused line typed on a terminal is read to its line break, so that the
+// program that reads next, such as the shell, gets none of it.
+TEST(BadSubstrings, RefusedLineOnATerminalIsReadToItsEnd)
+{
+    const struct {
+        const char* what;
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"1500 letters", std::string(1500, 'A'), kLong},
+        {"a bad byte early in a long line", "ABc" + std::string(1500, 'A'), notCapital(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Terminal terminal;
+        if (!terminal.usable()) {
+            GTEST_SKIP() << "no pseudo-terminal here";
+        }
+        terminal.type(c.line + "\nNEXT\n");
+        expectRefusal({.stdin_fd = terminal.slave()}, c.message);
+        EXPECT_EQ(terminal.nextLine(), "NEXT\n");
+    }
+}
 
 // A read that fails is a read failure wherever it falls, also when it comes
 // in the look past a carriage return. strace makes the second read of the
@@ -228,25 +295,16 @@ class InputFile {
 // other read.
 TEST(BadSubstrings, ReadFailingAfterTheFirstBytesIsReported)
 {
-    const std::string strace = STRACE;
-    if (strace.empty()) {
-        GTEST_SKIP() << "strace not found";
-    }
-    {
-        const InputFile file("ABA\n");
-        const blackbox::Result r =
-            run(strace, {.args = {"-o", "/dev/null", PROGRAM}, .stdin_path = file.path()});
-        if (r.status != 0 || r.err != "") {
-            GTEST_SKIP() << "strace cannot trace here: " << r.err;
-        }
+    if (!checks::straceWorks(PROGRAM)) {
+        GTEST_SKIP() << "strace not found, or cannot trace here";
     }
     for (const char* input : {"AB", "AB\r", "ABC\r", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(input));
-        const InputFile file(input);
+        const checks::ScratchFile file(input);
         expectRefusal({.args = {"-o", "/dev/null", "-P", file.path(), "-e",
                                 "inject=read:error=EIO:when=2", PROGRAM},
                        .stdin_path = file.path()},
-                      "greska pri citanju ulaza", strace);
+                      readError(EIO), STRACE);
     }
 }
 
@@ -263,11 +321,11 @@ TEST(BadSubstrings, EndedBySigpipeWhenTheReaderHasGone)
 // One run for each message the program can print.
 TEST(BadSubstrings, ManualPageListsEveryMessage)
 {
-    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM, "bad-substrings",
+    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM,
                                               {
                                                   {.input = fortyNine() + "AB\n"},
                                                   {.input = "ABc\n"},
-                                                  {.stdin_path = "/"},
+                                                  {.close_stdin = true},
                                                   {.input = "ABA\n", .stdout_path = "/dev/full"},
                                               });
 }

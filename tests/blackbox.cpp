@@ -14,6 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
+extern char** environ;  // POSIX declares it, but in no header
+
 namespace blackbox {
 namespace {
 
@@ -60,29 +62,21 @@ void check(int error, const char* what)
 #endif
 #endif
 
-// The environment the program starts with: this process's own. Under
-// AddressSanitizer, leak detection is turned off, as it does not work under
-// strace and the programs allocate nothing, and so is the check that its
-// runtime loads first, which stdbuf's preloaded library would fail.
-std::vector<std::string> childEnvironment()
+// The programs start with this process's environment. Under
+// AddressSanitizer it turns off leak detection, as that does not work under
+// strace and the programs allocate nothing, and the check that the
+// sanitizer's runtime loads first, which stdbuf's preloaded library fails.
+void prepareEnvironment()
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; e++) {
-        env.emplace_back(*e);
-    }
 #ifdef BLACKBOX_ASAN
-    const std::string name = "ASAN_OPTIONS=";
-    std::string options = name;
-    for (auto e = env.begin(); e != env.end(); e++) {
-        if (e->rfind(name, 0) == 0) {
-            options = *e + ":";
-            env.erase(e);
-            break;
-        }
+    const std::string extra = "detect_leaks=0:verify_asan_link_order=0";
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string given = options != nullptr ? options : "";
+    if (given.find(extra) == std::string::npos) {
+        const std::string all = given.empty() ? extra : given + ":" + extra;
+        check(setenv("ASAN_OPTIONS", all.c_str(), 1) == 0 ? 0 : errno, "setenv");
     }
-    env.push_back(options + "detect_leaks=0:verify_asan_link_order=0");
 #endif
-    return env;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& words)
@@ -100,7 +94,7 @@ std::vector<char*> pointers(std::vector<std::string>& words)
 // that a program started meanwhile inherits that: an ignored signal stays
 // ignored across exec, and posix_spawn can only reset one to its default.
 class SigpipeIgnored {
-   public:
+public:
     explicit SigpipeIgnored(bool ignore) : active_(ignore)
     {
         if (active_) {
@@ -118,7 +112,7 @@ class SigpipeIgnored {
     SigpipeIgnored(const SigpipeIgnored&) = delete;
     SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
 
-   private:
+private:
     bool active_;
     struct sigaction saved_ {};
 };
@@ -143,6 +137,8 @@ Result run(const std::string& program, const Run& how)
 
     if (how.close_stdin) {
         check(posix_spawn_file_actions_addclose(&actions, 0), "addclose");
+    } else if (how.stdin_fd != -1) {
+        check(posix_spawn_file_actions_adddup2(&actions, how.stdin_fd, 0), "adddup2");
     } else if (!how.stdin_path.empty()) {
         check(posix_spawn_file_actions_addopen(&actions, 0, how.stdin_path.c_str(), O_RDONLY, 0),
               "addopen");
@@ -161,30 +157,37 @@ Result run(const std::string& program, const Run& how)
     }
     check(posix_spawn_file_actions_adddup2(&actions, fileno(err.get()), 2), "adddup2");
 
-    // SIGPIPE starts with its default action unless it is to be ignored,
-    // whatever this process does with it.
+    // The program starts with no signal blocked and every signal at its
+    // default action, whatever this process has, unless it is to start with
+    // SIGPIPE ignored or blocked.
     posix_spawnattr_t attr;
     check(posix_spawnattr_init(&attr), "posix_spawnattr_init");
     std::unique_ptr<posix_spawnattr_t, int (*)(posix_spawnattr_t*)> attr_guard(
         &attr, &posix_spawnattr_destroy);
-    if (!how.ignore_sigpipe) {
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        check(posix_spawnattr_setsigdefault(&attr, &defaults), "posix_spawnattr_setsigdefault");
-        check(posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF), "posix_spawnattr_setflags");
+    sigset_t defaults;
+    sigfillset(&defaults);
+    if (how.ignore_sigpipe) {
+        sigdelset(&defaults, SIGPIPE);
     }
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    if (how.block_sigpipe) {
+        sigaddset(&blocked, SIGPIPE);
+    }
+    check(posix_spawnattr_setsigdefault(&attr, &defaults), "posix_spawnattr_setsigdefault");
+    check(posix_spawnattr_setsigmask(&attr, &blocked), "posix_spawnattr_setsigmask");
+    check(posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK),
+          "posix_spawnattr_setflags");
 
     std::vector<std::string> words{program};
     words.insert(words.end(), how.args.begin(), how.args.end());
     std::vector<char*> argv = pointers(words);
-    std::vector<std::string> env = childEnvironment();
-    std::vector<char*> envp = pointers(env);
+    prepareEnvironment();
 
     pid_t pid = 0;
     {
         const SigpipeIgnored ignored(how.ignore_sigpipe);
-        check(posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data()),
+        check(posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ),
               "posix_spawn");
     }
     int wstatus = 0;
@@ -216,6 +219,15 @@ int hungUpTerminal()
     }
     close(master);
     return slave;
+}
+
+int writeOnly()
+{
+    const int fd = open("/dev/null", O_WRONLY);
+    if (fd < 0) {
+        check(errno, "open /dev/null");
+    }
+    return fd;
 }
 
 int pipeWithoutReader()

@@ -12,11 +12,15 @@ struct Run {
     std::vector<std::string> args;  // arguments after the program's name
     std::string input;              // bytes on standard input
     std::string stdin_path;         // if set, standard input is opened from here instead
+    int stdin_fd = -1;              // if set, standard input is this descriptor instead
     std::string stdout_path;        // if set, standard output goes here and is not captured
     int stdout_fd = -1;             // if set, standard output is this descriptor, not captured
     bool close_stdin = false;       // start with standard input closed
     bool close_stdout = false;      // start with standard output closed
-    bool ignore_sigpipe = false;    // start with SIGPIPE ignored; else it has its default action
+    // The program starts with no signal blocked and every signal at its
+    // default action, whatever this process has, but for these.
+    bool ignore_sigpipe = false;  // start with SIGPIPE ignored
+    bool block_sigpipe = false;   // start with SIGPIPE blocked
 };
 
 struct Result {
@@ -35,5 +39,9 @@ int hungUpTerminal();
 // The write end of a pipe whose read end is already closed, so that every
 // write to it fails with EPIPE, or raises SIGPIPE. The caller closes it.
 int pipeWithoutReader();
+
+// A descriptor open for writing only, on which every read fails. The caller
+// closes it.
+int writeOnly();
 
 }  // namespace blackbox

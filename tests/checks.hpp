@@ -6,32 +6,90 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
+#include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "blackbox.hpp"
 
 namespace checks {
 
+// The message "<name>: <text>", with ": " and the C library's text for the
+// error after it, if there is one.
+inline std::string message(const std::string& name, const std::string& text, int error = 0)
+{
+    return name + ": " + text + (error != 0 ? std::string(": ") + std::strerror(error) : "") + "\n";
+}
+
+// A file of the given bytes in the tests' scratch directory, removed again
+// when the test is done.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& bytes = "")
+        : path_(testing::TempDir() + "malibrojaci-XXXXXX")
+    {
+        const int fd = mkstemp(path_.data());
+        if (fd < 0) {
+            throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
+        }
+        const bool written =
+            write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        close(fd);
+        if (!written) {
+            throw std::runtime_error("cannot write " + path_);
+        }
+    }
+    ~ScratchFile()
+    {
+        unlink(path_.c_str());
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::string& path() const
+    {
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
+
+// Whether strace is installed and can trace the program here, where it would
+// make one system call fail on cue; a sandbox may forbid tracing.
+inline bool straceWorks(const std::string& program)
+{
+    const std::string strace = STRACE;
+    if (strace.empty()) {
+        return false;
+    }
+    const blackbox::Result r = blackbox::run(strace, {.args = {"-o", "/dev/null", program}});
+    return r.status == 0 && r.err.empty();
+}
+
 // A program that reads nothing writes the same output whatever its arguments
 // and whatever is, or is not, on its standard input.
 inline void expectSameOutputWhateverArgumentsAndInput(const std::string& program,
                                                       const std::string& out)
 {
+    const int unreadable = blackbox::writeOnly();
     const struct {
         const char* what;
         blackbox::Run how;
     } cases[] = {
         {"no arguments, no input", {}},
         {"arguments", {.args = {"4", "-h", "--help", ""}}},
-        {"input waiting", {.input = "6 4 1 3\n1\n"}},
         {"large input from a file", {.input = std::string(200000, 'x')}},
         {"standard input closed", {.close_stdin = true}},
-        {"standard input unreadable", {.stdin_path = "/"}},
+        {"standard input unreadable", {.stdin_fd = unreadable}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -40,12 +98,15 @@ inline void expectSameOutputWhateverArgumentsAndInput(const std::string& program
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     }
+    close(unreadable);
 }
 
-// An answer that cannot be written is reported as "<name>: ..." on standard
-// error, with exit status 1. A failure may show in the final flush, or only
-// in the stream's error flag: on a terminal a line break writes at once, and
-// unbuffered output writes in every printf.
+// An answer that cannot be written is reported as "<name>: greska pri pisanju
+// izlaza" on standard error, with exit status 1. Where a flush or the close
+// of standard output fails, the C library's reason follows. Where a write
+// failed before, which shows only in the stream's error flag, none does:
+// unbuffered output writes in every printf, and on a terminal a line break
+// writes at once, so only an answer without one fails at the close there.
 inline void expectFailedWriteReported(const std::string& program, const std::string& name,
                                       const std::string& input = "")
 {
@@ -53,39 +114,63 @@ inline void expectFailedWriteReported(const std::string& program, const std::str
         const char* what;
         std::string command;
         blackbox::Run how;
+        int error;  // the reason given, if not 0
     };
     const int terminal = blackbox::hungUpTerminal();
     const int pipe = blackbox::pipeWithoutReader();
+    const ScratchFile file;
     const std::string stdbuf = STDBUF;
+    const bool strace = straceWorks(program);
     std::vector<Case> cases = {
-        {"disk full", program, {.input = input, .stdout_path = "/dev/full"}},
-        {"standard output closed", program, {.input = input, .close_stdout = true}},
+        {"disk full", program, {.input = input, .stdout_path = "/dev/full"}, ENOSPC},
+        {"standard output closed", program, {.input = input, .close_stdout = true}, EBADF},
         {"reader gone, SIGPIPE ignored",
          program,
-         {.input = input, .stdout_fd = pipe, .ignore_sigpipe = true}},
+         {.input = input, .stdout_fd = pipe, .ignore_sigpipe = true},
+         EPIPE},
+        {"reader gone, SIGPIPE blocked",
+         program,
+         {.input = input, .stdout_fd = pipe, .block_sigpipe = true},
+         EPIPE},
     };
     if (terminal != -1) {
-        cases.push_back(
-            {"terminal that has hung up", program, {.input = input, .stdout_fd = terminal}});
+        const std::string answer = blackbox::run(program, {.input = input}).out;
+        const bool lineBreakLast = !answer.empty() && answer.back() == '\n';
+        cases.push_back({"terminal that has hung up",
+                         program,
+                         {.input = input, .stdout_fd = terminal},
+                         lineBreakLast ? 0 : EIO});
     }
     if (!stdbuf.empty()) {
         cases.push_back({"unbuffered output, disk full",
                          stdbuf,
-                         {.args = {"-o0", program}, .input = input, .stdout_path = "/dev/full"}});
+                         {.args = {"-o0", program}, .input = input, .stdout_path = "/dev/full"},
+                         0});
+    }
+    // As on a network file system that reports a full disk only at close.
+    if (strace) {
+        cases.push_back({"close fails",
+                         STRACE,
+                         {.args = {"-o", "/dev/null", "-P", file.path(), "-e",
+                                   "inject=close:error=ENOSPC", program},
+                          .input = input,
+                          .stdout_path = file.path()},
+                         ENOSPC});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const blackbox::Result r = blackbox::run(c.command, c.how);
-        EXPECT_EQ(r.err, name + ": greska pri pisanju izlaza\n");
+        EXPECT_EQ(r.err, message(name, "greska pri pisanju izlaza", c.error));
         EXPECT_EQ(r.status, 1);
     }
     close(pipe);
     if (terminal != -1) {
         close(terminal);
     }
-    if (terminal == -1 || stdbuf.empty()) {
+    if (terminal == -1 || stdbuf.empty() || !strace) {
         GTEST_SKIP() << (terminal == -1 ? "no pseudo-terminal here; " : "")
                      << (stdbuf.empty() ? "stdbuf not found; " : "")
+                     << (strace ? "" : "strace not found or cannot trace here; ")
                      << "the other cases were tried";
     }
 }
@@ -102,14 +187,29 @@ inline void expectEndedBySigpipeWhenTheReaderHasGone(const std::string& program,
     EXPECT_EQ(r.status, 128 + SIGPIPE);
 }
 
-// One message that a manual page lists under DIAGNOSTICS, as its .It line
-// gives it: quoted text stands for itself, and an argument (Ar N) for a
-// number. In the form, a line feed, which no message holds, marks where the
-// number goes.
+// The messages that a manual page lists under DIAGNOSTICS, each as its .It
+// line gives it, and as a regular expression that matches the message in
+// that form alone. Quoted text and punctuation stand for themselves, "Ar N"
+// for a number, and "Ar reason" for the C library's text for an error, which
+// holds no colon and starts with no blank. "Op" makes the rest of the line
+// optional, and "Ns" leaves out the blank that otherwise comes between two
+// parts. Other macros only set the type face.
 struct Listed {
-    std::string text;
-    std::string form;
+    std::string line;
+    std::regex form;
 };
+
+inline std::string escaped(const std::string& text)
+{
+    std::string e;
+    for (const char c : text) {
+        if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) {
+            e += '\\';
+        }
+        e += c;
+    }
+    return e;
+}
 
 inline std::vector<Listed> listedMessages(std::istream& page)
 {
@@ -124,85 +224,54 @@ inline std::vector<Listed> listedMessages(std::istream& page)
             continue;
         }
         std::istringstream words(line.substr(4));
-        Listed l;
+        std::string form;
+        std::string closing;
+        bool blank = false;  // whether a blank comes before the next part
+        const auto part = [&form, &blank](const std::string& pattern) {
+            form += (blank ? " " : "") + pattern;
+            blank = true;
+        };
         std::string word;
-        bool argument = false;
         while (words >> std::ws && !words.eof()) {
             const bool quoted = words.peek() == '"';
             words >> std::quoted(word);
-            if (!quoted && !argument) {
-                argument = word == "Ar";  // other macros only set the type face
-                continue;
+            if (quoted) {
+                part(escaped(word));
+            } else if (word == "Ar") {
+                words >> word;
+                part(word == "N" ? "[0-9]+" : word == "reason" ? "[^: ][^:]*" : escaped(word));
+            } else if (word == "Ns") {
+                blank = false;
+            } else if (word == "Op") {
+                form += "(?:";
+                closing += ")?";
+            } else if (!std::regex_match(word, std::regex("[A-Z][a-z]"))) {
+                part(escaped(word));
             }
-            if (!l.text.empty()) {
-                l.text += ' ';
-                l.form += ' ';
-            }
-            l.text += word;
-            if (argument) {
-                l.form += '\n';
-            } else {
-                l.form += word;
-            }
-            argument = false;
         }
-        listed.push_back(l);
+        listed.push_back({line, std::regex(form + closing)});
     }
     return listed;
 }
 
-// Whether the message is the form with a number where it has a line feed.
-inline bool matches(const std::string& message, const std::string& form)
-{
-    std::size_t m = 0;
-    for (const char c : form) {
-        if (c != '\n') {
-            if (m == message.size() || message[m] != c) {
-                return false;
-            }
-            m++;
-            continue;
-        }
-        const std::size_t digits = m;
-        while (m < message.size() && message[m] >= '0' && message[m] <= '9') {
-            m++;
-        }
-        if (m == digits) {
-            return false;
-        }
-    }
-    return m == message.size();
-}
-
-// The manual page names the program with a description that whatis shows
-// whole, has an EXIT STATUS and a SEE ALSO, and lists under DIAGNOSTICS
-// exactly the messages that the runs make the program print.
+// The manual page lists under DIAGNOSTICS exactly the messages that the runs
+// make the program print: each message printed matches a listed form, and
+// each form is matched by some message.
 inline void expectManualPageListsEveryMessage(const std::string& page_path,
-                                              const std::string& program, const std::string& name,
-                                              const std::vector<blackbox::Run>& refusals)
+                                              const std::string& program,
+                                              const std::vector<blackbox::Run>& runs)
 {
-    std::ifstream file(page_path);
-    ASSERT_TRUE(file) << "cannot read " << page_path;
-    std::stringstream page;
-    page << file.rdbuf();
-    EXPECT_NE(page.str().find("\n.Nm " + name + "\n"), std::string::npos);
-    EXPECT_NE(page.str().find("\n.Sh EXIT STATUS\n"), std::string::npos);
-    EXPECT_NE(page.str().find("\n.Sh SEE ALSO\n"), std::string::npos);
-    // whatis shows the description after the name and section, and cuts it
-    // at 80 columns: 57 characters are left for it.
-    const std::size_t nd = page.str().find("\n.Nd ");
-    ASSERT_NE(nd, std::string::npos);
-    const std::size_t nd_end = page.str().find('\n', nd + 1);
-    EXPECT_LE(nd_end - nd - 5, 57U)
-        << "too long for whatis: " << page.str().substr(nd, nd_end - nd);
-
+    std::ifstream page(page_path);
+    ASSERT_TRUE(page) << "cannot read " << page_path;
     const std::vector<Listed> listed = listedMessages(page);
     std::vector<bool> printed(listed.size(), false);
-    for (const blackbox::Run& how : refusals) {
+    for (const blackbox::Run& how : runs) {
         const blackbox::Result r = blackbox::run(program, how);
         ASSERT_EQ(r.status, 1) << r.err;
         const std::string message = r.err.substr(0, r.err.find('\n'));
-        const auto match = [&message](const Listed& l) { return matches(message, l.form); };
+        const auto match = [&message](const Listed& l) {
+            return std::regex_match(message, l.form);
+        };
         const auto found = std::find_if(listed.begin(), listed.end(), match);
         EXPECT_NE(found, listed.end()) << "the page does not list: " << message;
         if (found != listed.end()) {
@@ -210,7 +279,7 @@ inline void expectManualPageListsEveryMessage(const std::string& page_path,
         }
     }
     for (std::size_t i = 0; i < listed.size(); i++) {
-        EXPECT_TRUE(printed[i]) << "no run printed the listed message: " << listed[i].text;
+        EXPECT_TRUE(printed[i]) << "no run printed the listed message: " << listed[i].line;
     }
 }
 

@@ -33,8 +33,7 @@ TEST(SingleValue, EndedBySigpipeWhenTheReaderHasGone)
 
 TEST(SingleValue, ManualPageListsEveryMessage)
 {
-    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM, "single-value",
-                                              {{.stdout_path = "/dev/full"}});
+    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM, {{.stdout_path = "/dev/full"}});
 }
 
 }  // namespace

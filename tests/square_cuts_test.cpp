@@ -34,8 +34,7 @@ TEST(SquareCuts, EndedBySigpipeWhenTheReaderHasGone)
 
 TEST(SquareCuts, ManualPageListsEveryMessage)
 {
-    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM, "square-cuts",
-                                              {{.stdout_path = "/dev/full"}});
+    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM, {{.stdout_path = "/dev/full"}});
 }
 
 }  // namespace
