@@ -6,8 +6,8 @@
 # program EMPTY, both under callgrind and in the same empty environment, and
 # prints them with their ratio. PROGRAM reads LINE and a line feed, or nothing
 # if LINE is "-"; INPUT names that input in the figures. With a LIMIT in
-# thousandths (1250 for 1.25 times), a run that takes more fails; "-" sets
-# none. Nearly all of a run is the dynamic loader's work, so this catches
+# thousandths of the empty program's count, a run that takes more fails; "-"
+# sets none. Nearly all of a run is the dynamic loader's work, so this catches
 # anything that drags in a library at start-up, such as the C++ runtime.
 set -eu
 valgrind=$1 empty=$2 limit=$3 program=$4 input=$5 line=$6
