@@ -235,8 +235,8 @@ inline std::vector<Listed> listedMessages(std::istream& page)
         while (words >> std::ws && !words.eof()) {
             const bool quoted = words.peek() == '"';
             words >> std::quoted(word);
-            if (quoted) {
-                part(escaped(word));
+            if (quoted || !std::regex_match(word, std::regex("[A-Z][a-z]"))) {
+                part(escaped(word));  // text, or punctuation
             } else if (word == "Ar") {
                 words >> word;
                 part(word == "N" ? "[0-9]+" : word == "reason" ? "[^: ][^:]*" : escaped(word));
@@ -245,8 +245,6 @@ inline std::vector<Listed> listedMessages(std::istream& page)
             } else if (word == "Op") {
                 form += "(?:";
                 closing += ")?";
-            } else if (!std::regex_match(word, std::regex("[A-Z][a-z]"))) {
-                part(escaped(word));
             }
         }
         listed.push_back({line, std::regex(form + closing)});
