@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -42,60 +43,71 @@ int brojLosih(const char* s)
     return res;
 }
 
-// Reports a failed read, with the reason that the failing call left in errno.
-int greskaCitanja()
+// The next byte of standard input, or EOF. The program has one thread, so
+// the stream needs no lock, and on POSIX systems the byte then comes without
+// a call into the C library.
+int citajZnak()
 {
-    (void)std::fprintf(stderr, "bad-substrings: greska pri citanju ulaza: %s\n",
-                       std::strerror(errno));
+#ifdef _WIN32
+    return std::getchar();
+#else
+    return getchar_unlocked();
+#endif
+}
+
+// Reports a failure as "bad-substrings: <poruka>", with the C library's
+// text for the error number razlog after it, unless that is 0.
+int prijavi(const char* poruka, int razlog)
+{
+    (void)std::fprintf(stderr, "bad-substrings: %s%s%s\n", poruka, razlog != 0 ? ": " : "",
+                       razlog != 0 ? std::strerror(razlog) : "");
     return 1;
 }
 
-// After a refused line typed on a terminal, reads the rest of it, up to its
-// line break, so that none of it is left for whatever reads the terminal
-// next, such as the shell. Input from a pipe or a file is read no further.
-// Neither the refused byte nor the one read past a lone carriage return is
-// a line feed, and once input has ended getchar keeps giving EOF, so the
-// line break is still ahead.
+const char* const kCitanje = "greska pri citanju ulaza";
+
+// After a refused line typed at a terminal or console, reads the rest of it,
+// so that the shell does not get it; a pipe or a file is read no further.
+// The line feed is still ahead: neither the refused byte nor the one read
+// past a lone carriage return is one.
 void procitajOstatak()
 {
 #ifdef _WIN32
-    const bool terminal = _isatty(_fileno(stdin)) != 0;
+    DWORD nacin = 0;
+    const bool kucano = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &nacin) != 0;
 #else
-    const bool terminal = isatty(fileno(stdin)) != 0;
+    const bool kucano = isatty(STDIN_FILENO) != 0;
 #endif
-    if (terminal) {
+    if (kucano) {
         int c = 0;
         do {
-            c = std::getchar();
+            c = citajZnak();
         } while (c != '\n' && c != EOF);
     }
 }
 
 // Reads the line into S, which has room for L characters and the terminator
-// and is all zero, so that the line read is always terminated. The line ends
-// at a line feed, a carriage return and line feed, or the end of input. Only
-// capital letters are taken, and no more than fit in S, so that los never
-// indexes outside its table; the first fault from the left decides the
-// refusal. Returns 0, or 1 once the fault has been reported.
+// and is all zero. The line ends at a line feed, a carriage return and line
+// feed, or the end of input. Only capital letters are taken, and no more than
+// fit, so that los never indexes outside its table; the first fault from the
+// left decides the refusal. Returns 0, or 1 once the fault has been reported.
 int procitaj(char* S, int L)
 {
     int len = 0;
     for (;;) {
-        int c = std::getchar();
-        if (std::ferror(stdin) != 0) {
-            return greskaCitanja();
-        }
+        int c = citajZnak();
         // A carriage return right before a line feed is part of the line
-        // break. Any other is refused below, and the byte after it, read to
-        // see, goes with the refused line.
+        // break; the byte after any other goes with the refused line.
         if (c == '\r') {
-            const int next = std::getchar();
-            if (std::ferror(stdin) != 0) {
-                return greskaCitanja();
-            }
-            if (next == '\n') {
+            const int sledeci = citajZnak();
+            if (sledeci == '\n') {
                 c = '\n';
+            } else if (sledeci == EOF && std::ferror(stdin) != 0) {
+                return prijavi(kCitanje, errno);
             }
+        }
+        if (c == EOF && std::ferror(stdin) != 0) {
+            return prijavi(kCitanje, errno);
         }
         if (c == EOF || c == '\n') {
             return 0;
@@ -115,25 +127,18 @@ int procitaj(char* S, int L)
     }
 }
 
-// Closes standard output: the answer counts as written only once that has
-// succeeded. A write that failed before, as on a terminal or unbuffered
-// output, shows only in the error flag, and errno may have been set by some
-// other call since; a failed close sets errno itself.
-int zatvoriIzlaz()
+// Ends the output, given what fprintf returned for the answer, with errno
+// cleared before it. Written means the write, the flush and the close
+// succeeded with no error flagged. msvcrt's fprintf may return success for a
+// write that failed, leaving errno and the error flag, and its fclose hides a
+// failed flush, so the flush is asked for on its own.
+int zavrsiIzlaz(int pisano)
 {
-    const bool failedBefore = std::ferror(stdout) != 0;
-    errno = 0;
-    const bool closed = std::fclose(stdout) == 0;
-    if (closed && !failedBefore) {
+    if (pisano >= 0 && std::fflush(stdout) == 0 && std::ferror(stdout) == 0 &&
+        std::fclose(stdout) == 0) {
         return 0;
     }
-    if (!closed && errno != 0) {
-        (void)std::fprintf(stderr, "bad-substrings: greska pri pisanju izlaza: %s\n",
-                           std::strerror(errno));
-    } else {
-        (void)std::fputs("bad-substrings: greska pri pisanju izlaza\n", stderr);
-    }
-    return 1;
+    return prijavi("greska pri pisanju izlaza", errno);
 }
 
 }  // namespace
@@ -142,9 +147,14 @@ int main()
 {
 #ifdef _WIN32
     // Windows reads text mode input with CR LF made into LF and a Ctrl-Z
-    // taken as the end; the bytes are to be judged as they are.
-    if (_setmode(_fileno(stdin), _O_BINARY) == -1) {
-        return greskaCitanja();
+    // taken as the end; the bytes are to be judged as they are. A program
+    // started without standard input has no descriptor for it.
+    const int ulaz = _fileno(stdin);
+    if (ulaz < 0) {
+        return prijavi(kCitanje, 0);
+    }
+    if (_setmode(ulaz, _O_BINARY) == -1) {
+        return prijavi(kCitanje, errno);
     }
 #endif
     constexpr int L = 49;  // the longest line taken, in characters
@@ -153,6 +163,8 @@ int main()
         return 1;
     }
     const int res = brojLosih(S);
-    (void)std::printf("Broj losih podstringova je: %d\n", res);
-    return zatvoriIzlaz();
+    // fprintf serves both streams, one C library function fewer to bind at load.
+    errno = 0;
+    const int pisano = std::fprintf(stdout, "Broj losih podstringova je: %d\n", res);
+    return zavrsiIzlaz(pisano);
 }

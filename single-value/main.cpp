@@ -12,8 +12,7 @@ int main()
     constexpr int N = static_cast<int>(sizeof X / sizeof X[0]);
 
     // The index of the first value that occurs exactly once, or N if none
-    // does. It is worked out while compiling, so a list without such a value
-    // fails to build instead of printing from one place past its end.
+    // does: worked out while compiling, so that such a list fails to build.
     constexpr int trazeni = [&] {
         int i = 0;
         while (i < N) {
@@ -32,23 +31,18 @@ int main()
     }();
     static_assert(trazeni < N, "X mora imati vrednost koja se javlja tacno jednom");
 
-    (void)std::printf("Trazeni element je: %d\n", X[trazeni]);
-
-    // The answer counts as written only once standard output has been closed
-    // without error. A write that failed before, as on a terminal or
-    // unbuffered output, shows only in the error flag, and errno may have
-    // been set by some other call since; a failed close sets errno itself.
-    const bool failedBefore = std::ferror(stdout) != 0;
+    // Written means the write, the flush and the close succeeded with no
+    // error flagged. msvcrt's fprintf may return success for a write that
+    // failed, leaving errno and the error flag, and its fclose hides a failed
+    // flush, so errno is cleared first and the flush asked for on its own.
+    // fprintf serves both streams, one C library function fewer to bind at load.
     errno = 0;
-    const bool closed = std::fclose(stdout) == 0;
-    if (closed && !failedBefore) {
+    if (std::fprintf(stdout, "Trazeni element je: %d\n", X[trazeni]) >= 0 &&
+        std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::fclose(stdout) == 0) {
         return 0;
     }
-    if (!closed && errno != 0) {
-        (void)std::fprintf(stderr, "single-value: greska pri pisanju izlaza: %s\n",
-                           std::strerror(errno));
-    } else {
-        (void)std::fputs("single-value: greska pri pisanju izlaza\n", stderr);
-    }
+    const int razlog = errno;  // that of the call that failed, or 0 if none said
+    (void)std::fprintf(stderr, "single-value: greska pri pisanju izlaza%s%s\n",
+                       razlog != 0 ? ": " : "", razlog != 0 ? std::strerror(razlog) : "");
     return 1;
 }

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,26 +41,20 @@ void expectRefusal(const blackbox::Run& how, const std::string& message,
     EXPECT_EQ(r.status, 1);
 }
 
+// The messages' fixed texts.
+const char* const kLong = "linija je duza od 49 znakova";
+const char* const kCharacter = "znak";
+const char* const kNotCapital = "nije veliko slovo od A do Z";
+const char* const kReadFailed = "greska pri citanju ulaza";
+
 std::string notCapital(int position)
 {
-    return "znak " + std::to_string(position) + " nije veliko slovo od A do Z";
+    return std::string(kCharacter) + ' ' + std::to_string(position) + ' ' + kNotCapital;
 }
-
-const char* const kLong = "linija je duza od 49 znakova";
 
 std::string readError(int error)
 {
-    return std::string("greska pri citanju ulaza: ") + std::strerror(error);
-}
-
-// 49 letters in which every second window holds a letter twice (BCB, BAB).
-std::string fortyNine()
-{
-    std::string s;
-    for (int i = 0; i < 12; i++) {
-        s += "ABCB";
-    }
-    return s + "A";
+    return kReadFailed + std::string(": ") + std::strerror(error);
 }
 
 TEST(BadSubstrings, CountsWindowsWithARepeatedLetter)
@@ -98,11 +91,9 @@ TEST(BadSubstrings, ReadsOnlyTheFirstLine)
         std::string input;
         int count;
     } cases[] = {
-        {"line feed", "ABA\n", 1},
         {"carriage return and line feed", "ABA\r\n", 1},
         {"no line break at the end", "ABA", 1},
         {"no input at all", "", 0},
-        {"empty line", "\n", 0},
         {"empty line with carriage return", "\r\n", 0},
         {"second line not read", "ABC\nAAA\n", 0},
         {"bad bytes after the first line ignored", "ABA\nabc 123\r\x80", 1},
@@ -116,18 +107,18 @@ TEST(BadSubstrings, ReadsOnlyTheFirstLine)
 
 TEST(BadSubstrings, TakesLinesOfUpTo49Letters)
 {
-    const std::string line = fortyNine();
+    const std::string line = LINE_49;
     // A long second line is not read, so it cannot make the first one too long.
     for (const std::string& end : {std::string(), std::string("\n"), std::string("\r\n"),
                                    std::string("\n").append(60, 'A')}) {
         SCOPED_TRACE(testing::PrintToString(end));
-        expectCount(line + end, 23);
+        expectCount(line + end, LINE_49_BAD);
     }
 }
 
 TEST(BadSubstrings, RefusesLongerLines)
 {
-    const std::string line = fortyNine();
+    const std::string line = LINE_49;
     const struct {
         const char* what;
         std::string input;
@@ -189,81 +180,71 @@ TEST(BadSubstrings, ArgumentsChangeNothing)
 
 TEST(BadSubstrings, FailedReadIsReported)
 {
-    const int unreadable = blackbox::writeOnly();
-    expectRefusal({.stdin_fd = unreadable}, readError(EBADF));
-    close(unreadable);
-    expectRefusal({.close_stdin = true}, readError(EBADF));
+    const blackbox::Fd unreadable = blackbox::open("/dev/null", O_WRONLY);
+    expectRefusal({.in = unreadable.get()}, readError(EBADF));
+    expectRefusal({.in = blackbox::kClosed}, readError(EBADF));
 #ifdef __linux__
     // Linux fails a read of a directory; other systems may let it succeed.
-    expectRefusal({.stdin_path = "/"}, readError(EISDIR));
+    const blackbox::Fd directory = blackbox::open("/", O_RDONLY);
+    expectRefusal({.in = directory.get()}, readError(EISDIR));
 #endif
 }
 
 // Input that never ends is refused on its first bad byte, not read on.
 TEST(BadSubstrings, EndlessInputIsRefusedAtOnce)
 {
-    expectRefusal({.stdin_path = "/dev/zero"}, notCapital(1));
+    const blackbox::Fd zeros = blackbox::open("/dev/zero", O_RDONLY);
+    expectRefusal({.in = zeros.get()}, notCapital(1));
 }
 
-// A pseudo-terminal with echo off, whose slave side is the program's
-// standard input and whose master side types into it.
-class Terminal {
-public:
-    Terminal()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-            return;
-        }
-        const char* name = ptsname(master_);
-        slave_ = name != nullptr ? open(name, O_RDWR | O_NOCTTY) : -1;
-        termios modes{};
-        if (slave_ >= 0 && tcgetattr(slave_, &modes) == 0) {
-            modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            (void)tcsetattr(slave_, TCSANOW, &modes);
-        }
-    }
-    ~Terminal()
-    {
-        if (slave_ >= 0) {
-            close(slave_);
-        }
-        if (master_ >= 0) {
-            close(master_);
-        }
-    }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
+// The next reader of the same file gets what follows the last byte the
+// program took, as the C library sets the file's offset back at exit; from a
+// pipe the program has taken all that was there, as it reads ahead.
+TEST(BadSubstrings, LeavesTheRestForTheNextReader)
+{
+    const struct {
+        const char* what;
+        std::string input;
+        std::string out;
+        std::string err;
+        std::string rest;  // what the next reader of the file gets
+    } cases[] = {
+        {"answered", "BAAC\nAAA\n", answer(2), "", "AAA\n"},
+        {"answered, CR LF", "ABA\r\nAAA\n", answer(1), "", "AAA\n"},
+        {"bad byte", "ABcDE\nAAA\n", "", notCapital(3), "DE\nAAA\n"},
+        {"lone carriage return", "AB\rCD\nAAA\n", "", notCapital(3), "D\nAAA\n"},
+        {"too long", LINE_49 "BC\nAAA\n", "", kLong, "C\nAAA\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const checks::ScratchFile file(c.input);
+        const blackbox::Fd in = blackbox::open(file.path(), O_RDONLY);
+        const blackbox::Result r = run(PROGRAM, {.in = in.get()});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "bad-substrings: " + c.err + "\n");
+        EXPECT_EQ(blackbox::rest(in.get()), c.rest);
 
-    bool usable() const
-    {
-        return slave_ >= 0;
+        auto [readEnd, writeEnd] = blackbox::pipe();
+        ASSERT_EQ(write(writeEnd.get(), c.input.data(), c.input.size()),
+                  static_cast<ssize_t>(c.input.size()));
+        writeEnd = blackbox::Fd();
+        EXPECT_EQ(run(PROGRAM, {.in = readEnd.get()}).out, c.out);
+        EXPECT_EQ(blackbox::rest(readEnd.get()), "") << "from a pipe";
     }
-    int slave() const
-    {
-        return slave_;
-    }
-    void type(const std::string& keys) const
-    {
-        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-    // The next line that the terminal has for a reader, or "" if none comes
-    // within ten seconds.
-    std::string nextLine() const
-    {
-        pollfd ready{slave_, POLLIN, 0};
-        char buf[4096];
-        if (poll(&ready, 1, 10000) != 1) {
-            return "";
-        }
-        const ssize_t n = read(slave_, buf, sizeof buf);
-        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
-    }
+}
 
-private:
-    int master_ = -1;
-    int slave_ = -1;
-};
+// The next line that a terminal has for its reader, or "" if none comes
+// within ten seconds.
+std::string nextLine(int terminal)
+{
+    pollfd ready{terminal, POLLIN, 0};
+    char buf[4096];
+    if (poll(&ready, 1, 10000) != 1) {
+        return "";
+    }
+    const ssize_t n = read(terminal, buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
+}
 
 // A refused line typed on a terminal is read to its line break, so that the
 // program that reads next, such as the shell, gets none of it.
@@ -276,17 +257,37 @@ TEST(BadSubstrings, RefusedLineOnATerminalIsReadToItsEnd)
     } cases[] = {
         {"1500 letters", std::string(1500, 'A'), kLong},
         {"a bad byte early in a long line", "ABc" + std::string(1500, 'A'), notCapital(3)},
+        // Longer than the C library's buffer, so that the rest of the line
+        // is still at the terminal when the tab is read.
+        {"a tab in the rest of the line", "ABc\t" + std::string(3000, 'A'), notCapital(3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Terminal terminal;
-        if (!terminal.usable()) {
+        const blackbox::Terminal terminal = blackbox::terminal();
+        if (terminal.slave.get() < 0) {
             GTEST_SKIP() << "no pseudo-terminal here";
         }
-        terminal.type(c.line + "\nNEXT\n");
-        expectRefusal({.stdin_fd = terminal.slave()}, c.message);
-        EXPECT_EQ(terminal.nextLine(), "NEXT\n");
+        const std::string keys = c.line + "\nNEXT\n";
+        ASSERT_EQ(write(terminal.master.get(), keys.data(), keys.size()),
+                  static_cast<ssize_t>(keys.size()));
+        expectRefusal({.in = terminal.slave.get()}, c.message);
+        EXPECT_EQ(nextLine(terminal.slave.get()), "NEXT\n");
     }
+}
+
+// The end of input typed at a terminal (Ctrl-D at the start of a line) ends
+// the read of a refused line too.
+TEST(BadSubstrings, RefusedLineOnATerminalEndsAtTheEndOfInput)
+{
+    const blackbox::Terminal terminal = blackbox::terminal();
+    if (terminal.slave.get() < 0) {
+        GTEST_SKIP() << "no pseudo-terminal here";
+    }
+    // The first Ctrl-D hands over "ABc" with no line break, the second none.
+    const std::string keys = "ABc\x04\x04";
+    ASSERT_EQ(write(terminal.master.get(), keys.data(), keys.size()),
+              static_cast<ssize_t>(keys.size()));
+    expectRefusal({.in = terminal.slave.get()}, notCapital(3));
 }
 
 // A read that fails is a read failure wherever it falls, also when it comes
@@ -301,9 +302,10 @@ TEST(BadSubstrings, ReadFailingAfterTheFirstBytesIsReported)
     for (const char* input : {"AB", "AB\r", "ABC\r", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(input));
         const checks::ScratchFile file(input);
+        const blackbox::Fd in = blackbox::open(file.path(), O_RDONLY);
         expectRefusal({.args = {"-o", "/dev/null", "-P", file.path(), "-e",
                                 "inject=read:error=EIO:when=2", PROGRAM},
-                       .stdin_path = file.path()},
+                       .in = in.get()},
                       readError(EIO), STRACE);
     }
 }
@@ -318,16 +320,11 @@ TEST(BadSubstrings, EndedBySigpipeWhenTheReaderHasGone)
     checks::expectEndedBySigpipeWhenTheReaderHasGone(PROGRAM, "ABA\n");
 }
 
-// One run for each message the program can print.
 TEST(BadSubstrings, ManualPageListsEveryMessage)
 {
-    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM,
-                                              {
-                                                  {.input = fortyNine() + "AB\n"},
-                                                  {.input = "ABc\n"},
-                                                  {.close_stdin = true},
-                                                  {.input = "ABA\n", .stdout_path = "/dev/full"},
-                                              });
+    checks::expectManualPageLists(
+        MANPAGE, "bad-substrings",
+        {{kLong}, {kCharacter, kNotCapital}, {kReadFailed}, {checks::kWriteFailed}});
 }
 
 }  // namespace

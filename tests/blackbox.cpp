@@ -5,14 +5,18 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;  // POSIX declares it, but in no header
 
@@ -117,7 +121,45 @@ private:
     struct sigaction saved_ {};
 };
 
+// Waits for the child to end, or kills it once ten seconds have passed.
+int waitFor(pid_t pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto pause = std::chrono::microseconds(50);
+    int wstatus = 0;
+    pid_t done = 0;
+    while ((done = waitpid(pid, &wstatus, WNOHANG)) != pid) {
+        if (done < 0 && errno != EINTR) {
+            check(errno, "waitpid");
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            (void)kill(pid, SIGKILL);
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(10000));
+    }
+    return wstatus;
+}
+
 }  // namespace
+
+Fd& Fd::operator=(Fd&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+Fd::~Fd()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
 
 Result run(const std::string& program, const Run& how)
 {
@@ -134,32 +176,16 @@ Result run(const std::string& program, const Run& how)
     check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
     std::unique_ptr<posix_spawn_file_actions_t, int (*)(posix_spawn_file_actions_t*)> guard(
         &actions, &posix_spawn_file_actions_destroy);
-
-    if (how.close_stdin) {
-        check(posix_spawn_file_actions_addclose(&actions, 0), "addclose");
-    } else if (how.stdin_fd != -1) {
-        check(posix_spawn_file_actions_adddup2(&actions, how.stdin_fd, 0), "adddup2");
-    } else if (!how.stdin_path.empty()) {
-        check(posix_spawn_file_actions_addopen(&actions, 0, how.stdin_path.c_str(), O_RDONLY, 0),
-              "addopen");
-    } else {
-        check(posix_spawn_file_actions_adddup2(&actions, fileno(in.get()), 0), "adddup2");
+    const int given[] = {how.in == -1 ? fileno(in.get()) : how.in,
+                         how.out == -1 ? fileno(out.get()) : how.out, fileno(err.get())};
+    for (int fd = 0; fd < 3; fd++) {
+        if (given[fd] == kClosed) {
+            check(posix_spawn_file_actions_addclose(&actions, fd), "addclose");
+        } else {
+            check(posix_spawn_file_actions_adddup2(&actions, given[fd], fd), "adddup2");
+        }
     }
-    if (how.close_stdout) {
-        check(posix_spawn_file_actions_addclose(&actions, 1), "addclose");
-    } else if (how.stdout_fd != -1) {
-        check(posix_spawn_file_actions_adddup2(&actions, how.stdout_fd, 1), "adddup2");
-    } else if (!how.stdout_path.empty()) {
-        check(posix_spawn_file_actions_addopen(&actions, 1, how.stdout_path.c_str(), O_WRONLY, 0),
-              "addopen");
-    } else {
-        check(posix_spawn_file_actions_adddup2(&actions, fileno(out.get()), 1), "adddup2");
-    }
-    check(posix_spawn_file_actions_adddup2(&actions, fileno(err.get()), 2), "adddup2");
 
-    // The program starts with no signal blocked and every signal at its
-    // default action, whatever this process has, unless it is to start with
-    // SIGPIPE ignored or blocked.
     posix_spawnattr_t attr;
     check(posix_spawnattr_init(&attr), "posix_spawnattr_init");
     std::unique_ptr<posix_spawnattr_t, int (*)(posix_spawnattr_t*)> attr_guard(
@@ -190,12 +216,7 @@ Result run(const std::string& program, const Run& how)
         check(posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ),
               "posix_spawn");
     }
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0) {
-        if (errno != EINTR) {
-            check(errno, "waitpid");
-        }
-    }
+    const int wstatus = waitFor(pid);
 
     Result r;
     r.out = contents(out.get());
@@ -204,40 +225,56 @@ Result run(const std::string& program, const Run& how)
     return r;
 }
 
-int hungUpTerminal()
+Fd open(const std::string& path, int flags)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0) {
-        return -1;
-    }
-    int slave = -1;
-    if (grantpt(master) == 0 && unlockpt(master) == 0) {
-        const char* name = ptsname(master);
-        if (name != nullptr) {
-            slave = open(name, O_WRONLY | O_NOCTTY);
-        }
-    }
-    close(master);
-    return slave;
-}
-
-int writeOnly()
-{
-    const int fd = open("/dev/null", O_WRONLY);
-    if (fd < 0) {
-        check(errno, "open /dev/null");
+    Fd fd(::open(path.c_str(), flags | O_CLOEXEC));
+    if (fd.get() < 0) {
+        check(errno, ("open " + path).c_str());
     }
     return fd;
 }
 
-int pipeWithoutReader()
+std::string rest(int fd)
+{
+    std::string s;
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+        s.append(buf, static_cast<std::size_t>(n));
+    }
+    if (n < 0) {
+        check(errno, "read");
+    }
+    return s;
+}
+
+std::pair<Fd, Fd> pipe()
 {
     int ends[2];
-    if (pipe(ends) != 0) {
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
         check(errno, "pipe");
     }
-    close(ends[0]);
-    return ends[1];
+    return {Fd(ends[0]), Fd(ends[1])};
+}
+
+Terminal terminal()
+{
+    Terminal t{Fd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)), Fd()};
+    const int master = t.master.get();
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        return {};
+    }
+    const char* name = ptsname(master);
+    if (name != nullptr) {
+        t.slave = Fd(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    }
+    termios modes{};
+    if (t.slave.get() < 0 || tcgetattr(t.slave.get(), &modes) != 0) {
+        return {};
+    }
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    check(tcsetattr(t.slave.get(), TCSANOW, &modes) == 0 ? 0 : errno, "tcsetattr");
+    return t;
 }
 
 }  // namespace blackbox

@@ -4,44 +4,69 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace blackbox {
 
+// A descriptor, closed when the object goes.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd();
+
+    int get() const
+    {
+        return fd_;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+constexpr int kClosed = -2;  // as Run::in or Run::out: the program starts without it
+
 struct Run {
     std::vector<std::string> args;  // arguments after the program's name
-    std::string input;              // bytes on standard input
-    std::string stdin_path;         // if set, standard input is opened from here instead
-    int stdin_fd = -1;              // if set, standard input is this descriptor instead
-    std::string stdout_path;        // if set, standard output goes here and is not captured
-    int stdout_fd = -1;             // if set, standard output is this descriptor, not captured
-    bool close_stdin = false;       // start with standard input closed
-    bool close_stdout = false;      // start with standard output closed
+    std::string input;              // bytes on standard input, unless in is given
+    int in = -1;                    // if given, standard input is this descriptor
+    int out = -1;                   // if given, standard output is this one, not captured
     // The program starts with no signal blocked and every signal at its
     // default action, whatever this process has, but for these.
-    bool ignore_sigpipe = false;  // start with SIGPIPE ignored
-    bool block_sigpipe = false;   // start with SIGPIPE blocked
+    bool ignore_sigpipe = false;
+    bool block_sigpipe = false;
 };
 
 struct Result {
     std::string out;  // standard output, byte for byte
     std::string err;  // standard error, byte for byte
-    int status = -1;  // exit status, or 128 + the signal that killed it
+    int status = -1;  // exit status, or 128 + the signal that ended it
 };
 
+// A run that has not ended after ten seconds is killed (status 137), so that
+// a program that reads on where it should stop fails its test at once.
 Result run(const std::string& program, const Run& how = {});
 
-// A terminal that has hung up: the slave side of a pseudo-terminal whose
-// master side is closed, so that every write to it fails with EIO. The caller
-// closes it. -1 where no pseudo-terminal can be had.
-int hungUpTerminal();
+// The file at the path, opened with the flags of open(2).
+Fd open(const std::string& path, int flags);
 
-// The write end of a pipe whose read end is already closed, so that every
-// write to it fails with EPIPE, or raises SIGPIPE. The caller closes it.
-int pipeWithoutReader();
+// Everything left to read from the descriptor.
+std::string rest(int fd);
 
-// A descriptor open for writing only, on which every read fails. The caller
-// closes it.
-int writeOnly();
+// The two ends of a pipe: [0] to read, [1] to write.
+std::pair<Fd, Fd> pipe();
+
+// A pseudo-terminal with echo off: what is written to the master side is
+// typed at the slave side. Both are -1 where none can be had.
+struct Terminal {
+    Fd master;
+    Fd slave;
+};
+Terminal terminal();
 
 }  // namespace blackbox

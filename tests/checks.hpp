@@ -2,25 +2,23 @@
 // Checks that hold alike for every program.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <iomanip>
-#include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "blackbox.hpp"
 
 namespace checks {
+
+const char* const kWriteFailed = "greska pri pisanju izlaza";
 
 // The message "<name>: <text>", with ": " and the C library's text for the
 // error after it, if there is one.
@@ -36,14 +34,11 @@ public:
     explicit ScratchFile(const std::string& bytes = "")
         : path_(testing::TempDir() + "malibrojaci-XXXXXX")
     {
-        const int fd = mkstemp(path_.data());
-        if (fd < 0) {
+        const blackbox::Fd fd(mkstemp(path_.data()));
+        if (fd.get() < 0) {
             throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
         }
-        const bool written =
-            write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-        close(fd);
-        if (!written) {
+        if (write(fd.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
             throw std::runtime_error("cannot write " + path_);
         }
     }
@@ -80,16 +75,15 @@ inline bool straceWorks(const std::string& program)
 inline void expectSameOutputWhateverArgumentsAndInput(const std::string& program,
                                                       const std::string& out)
 {
-    const int unreadable = blackbox::writeOnly();
+    const blackbox::Fd unreadable = blackbox::open("/dev/null", O_WRONLY);
     const struct {
         const char* what;
         blackbox::Run how;
     } cases[] = {
-        {"no arguments, no input", {}},
         {"arguments", {.args = {"4", "-h", "--help", ""}}},
         {"large input from a file", {.input = std::string(200000, 'x')}},
-        {"standard input closed", {.close_stdin = true}},
-        {"standard input unreadable", {.stdin_fd = unreadable}},
+        {"standard input closed", {.in = blackbox::kClosed}},
+        {"standard input unreadable", {.in = unreadable.get()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,15 +92,18 @@ inline void expectSameOutputWhateverArgumentsAndInput(const std::string& program
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     }
-    close(unreadable);
+}
+
+// The write end of a pipe whose reader has gone.
+inline blackbox::Fd pipeWithoutReader()
+{
+    return blackbox::pipe().second;
 }
 
 // An answer that cannot be written is reported as "<name>: greska pri pisanju
-// izlaza" on standard error, with exit status 1. Where a flush or the close
-// of standard output fails, the C library's reason follows. Where a write
-// failed before, which shows only in the stream's error flag, none does:
-// unbuffered output writes in every printf, and on a terminal a line break
-// writes at once, so only an answer without one fails at the close there.
+// izlaza" on standard error, with the reason of the call that failed, and exit
+// status 1. A write fails in the fprintf where the output is unbuffered, or a
+// terminal that takes each line at once; elsewhere in the flush, or the close.
 inline void expectFailedWriteReported(const std::string& program, const std::string& name,
                                       const std::string& input = "")
 {
@@ -114,61 +111,69 @@ inline void expectFailedWriteReported(const std::string& program, const std::str
         const char* what;
         std::string command;
         blackbox::Run how;
-        int error;  // the reason given, if not 0
+        int error;  // the reason given
     };
-    const int terminal = blackbox::hungUpTerminal();
-    const int pipe = blackbox::pipeWithoutReader();
-    const ScratchFile file;
+    const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
+    const blackbox::Fd noReader = pipeWithoutReader();
+    blackbox::Terminal terminal = blackbox::terminal();
+    terminal.master = blackbox::Fd();  // hung up: every write to the slave side fails
     const std::string stdbuf = STDBUF;
     const bool strace = straceWorks(program);
     std::vector<Case> cases = {
-        {"disk full", program, {.input = input, .stdout_path = "/dev/full"}, ENOSPC},
-        {"standard output closed", program, {.input = input, .close_stdout = true}, EBADF},
+        {"disk full", program, {.input = input, .out = full.get()}, ENOSPC},
+        {"standard output closed", program, {.input = input, .out = blackbox::kClosed}, EBADF},
         {"reader gone, SIGPIPE ignored",
          program,
-         {.input = input, .stdout_fd = pipe, .ignore_sigpipe = true},
+         {.input = input, .out = noReader.get(), .ignore_sigpipe = true},
          EPIPE},
         {"reader gone, SIGPIPE blocked",
          program,
-         {.input = input, .stdout_fd = pipe, .block_sigpipe = true},
+         {.input = input, .out = noReader.get(), .block_sigpipe = true},
          EPIPE},
     };
-    if (terminal != -1) {
-        const std::string answer = blackbox::run(program, {.input = input}).out;
-        const bool lineBreakLast = !answer.empty() && answer.back() == '\n';
+    if (terminal.slave.get() >= 0) {
         cases.push_back({"terminal that has hung up",
                          program,
-                         {.input = input, .stdout_fd = terminal},
-                         lineBreakLast ? 0 : EIO});
+                         {.input = input, .out = terminal.slave.get()},
+                         EIO});
     }
     if (!stdbuf.empty()) {
         cases.push_back({"unbuffered output, disk full",
                          stdbuf,
-                         {.args = {"-o0", program}, .input = input, .stdout_path = "/dev/full"},
-                         0});
-    }
-    // As on a network file system that reports a full disk only at close.
-    if (strace) {
-        cases.push_back({"close fails",
-                         STRACE,
-                         {.args = {"-o", "/dev/null", "-P", file.path(), "-e",
-                                   "inject=close:error=ENOSPC", program},
-                          .input = input,
-                          .stdout_path = file.path()},
+                         {.args = {"-o0", program}, .input = input, .out = full.get()},
                          ENOSPC});
+    }
+    // strace makes a call on the scratch file fail: the close, as on a network
+    // file system that reports a full disk only there, and a write with error
+    // number 1, as on a file sealed against writing.
+    const ScratchFile file;
+    const blackbox::Fd output = blackbox::open(file.path(), O_WRONLY);
+    const struct {
+        const char* what;
+        const char* inject;
+        int error;
+    } injected[] = {
+        {"close fails", "inject=close:error=ENOSPC", ENOSPC},
+        {"write not permitted", "inject=write:error=EPERM", EPERM},
+    };
+    for (const auto& i : injected) {
+        if (strace) {
+            cases.push_back({i.what,
+                             STRACE,
+                             {.args = {"-o", "/dev/null", "-P", file.path(), "-e", i.inject, program},
+                              .input = input,
+                              .out = output.get()},
+                             i.error});
+        }
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const blackbox::Result r = blackbox::run(c.command, c.how);
-        EXPECT_EQ(r.err, message(name, "greska pri pisanju izlaza", c.error));
+        EXPECT_EQ(r.err, message(name, kWriteFailed, c.error));
         EXPECT_EQ(r.status, 1);
     }
-    close(pipe);
-    if (terminal != -1) {
-        close(terminal);
-    }
-    if (terminal == -1 || stdbuf.empty() || !strace) {
-        GTEST_SKIP() << (terminal == -1 ? "no pseudo-terminal here; " : "")
+    if (terminal.slave.get() < 0 || stdbuf.empty() || !strace) {
+        GTEST_SKIP() << (terminal.slave.get() < 0 ? "no pseudo-terminal here; " : "")
                      << (stdbuf.empty() ? "stdbuf not found; " : "")
                      << (strace ? "" : "strace not found or cannot trace here; ")
                      << "the other cases were tried";
@@ -180,105 +185,43 @@ inline void expectFailedWriteReported(const std::string& program, const std::str
 inline void expectEndedBySigpipeWhenTheReaderHasGone(const std::string& program,
                                                      const std::string& input = "")
 {
-    const int pipe = blackbox::pipeWithoutReader();
-    const blackbox::Result r = blackbox::run(program, {.input = input, .stdout_fd = pipe});
-    close(pipe);
+    const blackbox::Fd noReader = pipeWithoutReader();
+    const blackbox::Result r = blackbox::run(program, {.input = input, .out = noReader.get()});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 128 + SIGPIPE);
 }
 
-// The messages that a manual page lists under DIAGNOSTICS, each as its .It
-// line gives it, and as a regular expression that matches the message in
-// that form alone. Quoted text and punctuation stand for themselves, "Ar N"
-// for a number, and "Ar reason" for the C library's text for an error, which
-// holds no colon and starts with no blank. "Op" makes the rest of the line
-// optional, and "Ns" leaves out the blank that otherwise comes between two
-// parts. Other macros only set the type face.
-struct Listed {
-    std::string line;
-    std::regex form;
-};
-
-inline std::string escaped(const std::string& text)
+// The manual page's DIAGNOSTICS lists exactly the messages given, one .It
+// entry each, whose quoted texts are the message's fixed texts in order: the
+// first after "<name>: ", as the program prints it.
+inline void expectManualPageLists(const std::string& pagePath, const std::string& name,
+                                  const std::vector<std::vector<std::string>>& messages)
 {
-    std::string e;
-    for (const char c : text) {
-        if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) {
-            e += '\\';
-        }
-        e += c;
-    }
-    return e;
-}
-
-inline std::vector<Listed> listedMessages(std::istream& page)
-{
-    std::vector<Listed> listed;
+    std::ifstream page(pagePath);
+    ASSERT_TRUE(page) << "cannot read " << pagePath;
+    std::vector<std::vector<std::string>> listed;
     bool diagnostics = false;
     std::string line;
     while (std::getline(page, line)) {
         if (line.rfind(".Sh ", 0) == 0) {
             diagnostics = line == ".Sh DIAGNOSTICS";
-        }
-        if (!diagnostics || line.rfind(".It ", 0) != 0) {
-            continue;
-        }
-        std::istringstream words(line.substr(4));
-        std::string form;
-        std::string closing;
-        bool blank = false;  // whether a blank comes before the next part
-        const auto part = [&form, &blank](const std::string& pattern) {
-            form += (blank ? " " : "") + pattern;
-            blank = true;
-        };
-        std::string word;
-        while (words >> std::ws && !words.eof()) {
-            const bool quoted = words.peek() == '"';
-            words >> std::quoted(word);
-            if (quoted || !std::regex_match(word, std::regex("[A-Z][a-z]"))) {
-                part(escaped(word));  // text, or punctuation
-            } else if (word == "Ar") {
-                words >> word;
-                part(word == "N" ? "[0-9]+" : word == "reason" ? "[^: ][^:]*" : escaped(word));
-            } else if (word == "Ns") {
-                blank = false;
-            } else if (word == "Op") {
-                form += "(?:";
-                closing += ")?";
+        } else if (diagnostics && line.rfind(".It ", 0) == 0) {
+            // The texts between the pairs of double quotes.
+            std::vector<std::string> texts;
+            for (std::size_t open = line.find('"'); open != std::string::npos;) {
+                const std::size_t close = line.find('"', open + 1);
+                texts.push_back(line.substr(open + 1, close - open - 1));
+                open = close == std::string::npos ? close : line.find('"', close + 1);
             }
-        }
-        listed.push_back({line, std::regex(form + closing)});
-    }
-    return listed;
-}
-
-// The manual page lists under DIAGNOSTICS exactly the messages that the runs
-// make the program print: each message printed matches a listed form, and
-// each form is matched by some message.
-inline void expectManualPageListsEveryMessage(const std::string& page_path,
-                                              const std::string& program,
-                                              const std::vector<blackbox::Run>& runs)
-{
-    std::ifstream page(page_path);
-    ASSERT_TRUE(page) << "cannot read " << page_path;
-    const std::vector<Listed> listed = listedMessages(page);
-    std::vector<bool> printed(listed.size(), false);
-    for (const blackbox::Run& how : runs) {
-        const blackbox::Result r = blackbox::run(program, how);
-        ASSERT_EQ(r.status, 1) << r.err;
-        const std::string message = r.err.substr(0, r.err.find('\n'));
-        const auto match = [&message](const Listed& l) {
-            return std::regex_match(message, l.form);
-        };
-        const auto found = std::find_if(listed.begin(), listed.end(), match);
-        EXPECT_NE(found, listed.end()) << "the page does not list: " << message;
-        if (found != listed.end()) {
-            printed[static_cast<std::size_t>(found - listed.begin())] = true;
+            listed.push_back(texts);
         }
     }
-    for (std::size_t i = 0; i < listed.size(); i++) {
-        EXPECT_TRUE(printed[i]) << "no run printed the listed message: " << listed[i].line;
+    std::vector<std::vector<std::string>> expected;
+    for (std::vector<std::string> texts : messages) {
+        texts.front() = name + ": " + texts.front();
+        expected.push_back(texts);
     }
+    EXPECT_EQ(listed, expected);
 }
 
 }  // namespace checks

@@ -33,7 +33,7 @@ TEST(SingleValue, EndedBySigpipeWhenTheReaderHasGone)
 
 TEST(SingleValue, ManualPageListsEveryMessage)
 {
-    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM, {{.stdout_path = "/dev/full"}});
+    checks::expectManualPageLists(MANPAGE, "single-value", {{checks::kWriteFailed}});
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(SquareCuts, EndedBySigpipeWhenTheReaderHasGone)
 
 TEST(SquareCuts, ManualPageListsEveryMessage)
 {
-    checks::expectManualPageListsEveryMessage(MANPAGE, PROGRAM, {{.stdout_path = "/dev/full"}});
+    checks::expectManualPageLists(MANPAGE, "square-cuts", {{checks::kWriteFailed}});
 }
 
 }  // namespace

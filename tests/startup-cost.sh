@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Usage: startup-cost.sh VALGRIND EMPTY LIMIT PROGRAM INPUT LINE
 #
-# Counts the instructions of one whole run of PROGRAM and of the empty C
+# Counts the instructions of one whole run of PROGRAM and of the empty
 # program EMPTY, both under callgrind and in the same empty environment, and
 # prints them with their ratio. PROGRAM reads LINE and a line feed, or nothing
 # if LINE is "-"; INPUT names that input in the figures. With a LIMIT in
@@ -36,9 +36,9 @@ else
 fi
 
 ratio=$((used * 1000 / base))
-printf '%-16s %-12s %8d instructions, %d.%03d times the empty C program (%d)\n' \
+printf '%-16s %-12s %8d instructions, %d.%03d times the empty program (%d)\n' \
   "${program##*/}" "$input" "$used" $((ratio / 1000)) $((ratio % 1000)) "$base"
 if [ "$limit" != - ] && [ $((used * 1000)) -gt $((base * limit)) ]; then
-  echo "more than $((limit / 1000)).$(printf %03d $((limit % 1000))) times the empty C program" >&2
+  echo "more than $((limit / 1000)).$(printf %03d $((limit % 1000))) times the empty program" >&2
   exit 1
 fi
