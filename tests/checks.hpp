@@ -158,12 +158,13 @@ inline void expectFailedWriteReported(const std::string& program, const std::str
     };
     for (const auto& i : injected) {
         if (strace) {
-            cases.push_back({i.what,
-                             STRACE,
-                             {.args = {"-o", "/dev/null", "-P", file.path(), "-e", i.inject, program},
-                              .input = input,
-                              .out = output.get()},
-                             i.error});
+            cases.push_back(
+                {i.what,
+                 STRACE,
+                 {.args = {"-o", "/dev/null", "-P", file.path(), "-e", i.inject, program},
+                  .input = input,
+                  .out = output.get()},
+                 i.error});
         }
     }
     for (const Case& c : cases) {
