@@ -64,7 +64,10 @@ int prijavi(const char* poruka, int razlog)
     return 1;
 }
 
-const char* const kCitanje = "greska pri citanju ulaza";
+int greskaCitanja(int razlog)
+{
+    return prijavi("greska pri citanju ulaza", razlog);
+}
 
 // After a refused line typed at a terminal or console, reads the rest of it,
 // so that the shell does not get it; a pipe or a file is read no further.
@@ -103,11 +106,11 @@ int procitaj(char* S, int L)
             if (sledeci == '\n') {
                 c = '\n';
             } else if (sledeci == EOF && std::ferror(stdin) != 0) {
-                return prijavi(kCitanje, errno);
+                return greskaCitanja(errno);
             }
         }
         if (c == EOF && std::ferror(stdin) != 0) {
-            return prijavi(kCitanje, errno);
+            return greskaCitanja(errno);
         }
         if (c == EOF || c == '\n') {
             return 0;
@@ -127,11 +130,10 @@ int procitaj(char* S, int L)
     }
 }
 
-// Ends the output, given what fprintf returned for the answer, with errno
-// cleared before it. Written means the write, the flush and the close
-// succeeded with no error flagged. msvcrt's fprintf may return success for a
-// write that failed, leaving errno and the error flag, and its fclose hides a
-// failed flush, so the flush is asked for on its own.
+// Ends the output, given what fprintf returned for the answer, errno having
+// been cleared before it. The flush and the error flag are asked for on their
+// own, as msvcrt's fclose hides a failed flush, and its fprintf may report
+// success for a write that failed.
 int zavrsiIzlaz(int pisano)
 {
     if (pisano >= 0 && std::fflush(stdout) == 0 && std::ferror(stdout) == 0 &&
@@ -151,10 +153,10 @@ int main()
     // started without standard input has no descriptor for it.
     const int ulaz = _fileno(stdin);
     if (ulaz < 0) {
-        return prijavi(kCitanje, 0);
+        return greskaCitanja(0);
     }
     if (_setmode(ulaz, _O_BINARY) == -1) {
-        return prijavi(kCitanje, errno);
+        return greskaCitanja(errno);
     }
 #endif
     constexpr int L = 49;  // the longest line taken, in characters
