@@ -4,6 +4,7 @@
 # Removes each file that an install from this build writes with the same
 # DESTDIR and prefix (the configured one by default), if it still holds this
 # build's bytes; any other file there is left and named. Fails if it left one.
+cmake_minimum_required(VERSION 3.20)
 if(NOT DEFINED CMAKE_INSTALL_PREFIX)
   set(CMAKE_INSTALL_PREFIX [[@CMAKE_INSTALL_PREFIX@]])
 endif()
