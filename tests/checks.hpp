@@ -20,11 +20,10 @@ namespace checks {
 
 const char* const kWriteFailed = "greska pri pisanju izlaza";
 
-// The message "<name>: <text>", with ": " and the C library's text for the
-// error after it, if there is one.
-inline std::string message(const std::string& name, const std::string& text, int error = 0)
+// The message "<name>: <text>: <the C library's text for the error>".
+inline std::string message(const std::string& name, const std::string& text, int error)
 {
-    return name + ": " + text + (error != 0 ? std::string(": ") + std::strerror(error) : "") + "\n";
+    return name + ": " + text + ": " + std::strerror(error) + "\n";
 }
 
 // A file of the given bytes in the tests' scratch directory, removed again
@@ -156,8 +155,8 @@ inline void expectFailedWriteReported(const std::string& program, const std::str
         {"close fails", "inject=close:error=ENOSPC", ENOSPC},
         {"write not permitted", "inject=write:error=EPERM", EPERM},
     };
-    for (const auto& i : injected) {
-        if (strace) {
+    if (strace) {
+        for (const auto& i : injected) {
             cases.push_back(
                 {i.what,
                  STRACE,
