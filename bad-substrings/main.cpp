@@ -115,15 +115,16 @@ int procitaj(char* S, int L)
         if (c == EOF || c == '\n') {
             return 0;
         }
-        if (len == L) {
-            (void)std::fprintf(stderr, "bad-substrings: linija je duza od %d znakova\n", L);
+        if (len == L || c < 'A' || c > 'Z') {
+            // The refusal is told once the program has stopped reading, so
+            // that nothing typed after the message is taken.
             procitajOstatak();
-            return 1;
-        }
-        if (c < 'A' || c > 'Z') {
-            (void)std::fprintf(stderr, "bad-substrings: znak %d nije veliko slovo od A do Z\n",
-                               len + 1);
-            procitajOstatak();
+            if (len == L) {
+                (void)std::fprintf(stderr, "bad-substrings: linija je duza od %d znakova\n", L);
+            } else {
+                (void)std::fprintf(stderr, "bad-substrings: znak %d nije veliko slovo od A do Z\n",
+                                   len + 1);
+            }
             return 1;
         }
         S[len++] = static_cast<char>(c);

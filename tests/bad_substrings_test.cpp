@@ -1,30 +1,42 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "blackbox.hpp"
-#include "checks.hpp"
+#include "common.hpp"
+
+#ifndef _WIN32
+#include <poll.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 using blackbox::run;
+using common::kLong;
+
+const std::string kProgram = common::program("bad-substrings");
 
 std::string answer(int count)
 {
-    return "Broj losih podstringova je: " + std::to_string(count) + "\n";
+    return "Broj losih podstringova je: " + std::to_string(count) + common::kNewline;
+}
+
+// The program's message with the text.
+std::string refusal(const std::string& text, int error = 0)
+{
+    return common::message("bad-substrings", text, error);
 }
 
 // Runs the program on the input and expects the count, and nothing else.
 void expectCount(const std::string& input, int count)
 {
-    const blackbox::Result r = run(PROGRAM, {.input = input});
+    const blackbox::Result r = run(kProgram, {.input = input});
     EXPECT_EQ(r.out, answer(count));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -33,28 +45,23 @@ void expectCount(const std::string& input, int count)
 // Runs the program, or the command that starts it, and expects a refusal with
 // the message, and nothing else.
 void expectRefusal(const blackbox::Run& how, const std::string& message,
-                   const std::string& command = PROGRAM)
+                   const std::string& command = kProgram)
 {
     const blackbox::Result r = run(command, how);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "bad-substrings: " + message + "\n");
+    EXPECT_EQ(r.err, message);
     EXPECT_EQ(r.status, 1);
 }
 
-// The messages' fixed texts.
-const char* const kLong = "linija je duza od 49 znakova";
-const char* const kCharacter = "znak";
-const char* const kNotCapital = "nije veliko slovo od A do Z";
-const char* const kReadFailed = "greska pri citanju ulaza";
-
 std::string notCapital(int position)
 {
-    return std::string(kCharacter) + ' ' + std::to_string(position) + ' ' + kNotCapital;
+    return refusal(std::string(common::kCharacter) + ' ' + std::to_string(position) + ' ' +
+                   common::kNotCapital);
 }
 
 std::string readError(int error)
 {
-    return kReadFailed + std::string(": ") + std::strerror(error);
+    return refusal(common::kReadFailed, error);
 }
 
 TEST(BadSubstrings, CountsWindowsWithARepeatedLetter)
@@ -132,7 +139,7 @@ TEST(BadSubstrings, RefusesLongerLines)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        expectRefusal({.input = c.input}, kLong);
+        expectRefusal({.input = c.input}, refusal(kLong));
     }
 }
 
@@ -172,7 +179,7 @@ TEST(BadSubstrings, RefusesAnyByteOutsideAToZ)
 
 TEST(BadSubstrings, ArgumentsChangeNothing)
 {
-    const blackbox::Result r = run(PROGRAM, {.args = {"AAA", "-h"}, .input = "ABC\n"});
+    const blackbox::Result r = run(kProgram, {.args = {"AAA", "-h"}, .input = "ABC\n"});
     EXPECT_EQ(r.out, answer(0));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -180,9 +187,15 @@ TEST(BadSubstrings, ArgumentsChangeNothing)
 
 TEST(BadSubstrings, FailedReadIsReported)
 {
-    const blackbox::Fd unreadable = blackbox::open("/dev/null", O_WRONLY);
+    const common::ScratchFile file;
+    const blackbox::Fd unreadable = blackbox::open(file.path(), O_WRONLY);
     expectRefusal({.in = unreadable.get()}, readError(EBADF));
+#ifdef _WIN32
+    // A program started without standard input has no descriptor for it.
+    expectRefusal({.in = blackbox::kClosed}, readError(0));
+#else
     expectRefusal({.in = blackbox::kClosed}, readError(EBADF));
+#endif
 #ifdef __linux__
     // Linux fails a read of a directory; other systems may let it succeed.
     const blackbox::Fd directory = blackbox::open("/", O_RDONLY);
@@ -190,7 +203,8 @@ TEST(BadSubstrings, FailedReadIsReported)
 #endif
 }
 
-// Input that never ends is refused on its first bad byte, not read on.
+// Input that never ends, and is no terminal or console, is refused on its
+// first bad byte, not read on.
 TEST(BadSubstrings, EndlessInputIsRefusedAtOnce)
 {
     const blackbox::Fd zeros = blackbox::open("/dev/zero", O_RDONLY);
@@ -199,9 +213,11 @@ TEST(BadSubstrings, EndlessInputIsRefusedAtOnce)
 
 // The next reader of the same file gets what follows the last byte the
 // program took, as the C library sets the file's offset back at exit; from a
-// pipe the program has taken all that was there, as it reads ahead.
+// pipe the program has taken all that was there, as it reads ahead. On
+// Windows the offset stays at the end of the block read.
 TEST(BadSubstrings, LeavesTheRestForTheNextReader)
 {
+    const std::string longLine = "ABc" + std::string(10000, 'A') + "\nNEXT\n";
     const struct {
         const char* what;
         std::string input;
@@ -209,42 +225,75 @@ TEST(BadSubstrings, LeavesTheRestForTheNextReader)
         std::string err;
         std::string rest;  // what the next reader of the file gets
     } cases[] = {
+#ifdef _WIN32
+        {"a refused line longer than a block", longLine, "", notCapital(3), "AAA\nNEXT\n"},
+#else
         {"answered", "BAAC\nAAA\n", answer(2), "", "AAA\n"},
         {"answered, CR LF", "ABA\r\nAAA\n", answer(1), "", "AAA\n"},
         {"bad byte", "ABcDE\nAAA\n", "", notCapital(3), "DE\nAAA\n"},
         {"lone carriage return", "AB\rCD\nAAA\n", "", notCapital(3), "D\nAAA\n"},
-        {"too long", LINE_49 "BC\nAAA\n", "", kLong, "C\nAAA\n"},
+        {"too long", LINE_49 "BC\nAAA\n", "", refusal(kLong), "C\nAAA\n"},
+        {"a refused line longer than a block", longLine, "", notCapital(3),
+         longLine.substr(3)},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const checks::ScratchFile file(c.input);
+        const common::ScratchFile file(c.input);
         const blackbox::Fd in = blackbox::open(file.path(), O_RDONLY);
-        const blackbox::Result r = run(PROGRAM, {.in = in.get()});
+        const blackbox::Result r = run(kProgram, {.in = in.get()});
         EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.err, c.err.empty() ? "" : "bad-substrings: " + c.err + "\n");
-        EXPECT_EQ(blackbox::rest(in.get()), c.rest);
-
+        EXPECT_EQ(r.err, c.err);
+        const std::string rest = blackbox::rest(in.get());
+#ifdef _WIN32
+        // The rest of the block read is gone, but not the rest of the line.
+        EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), c.rest.size())), c.rest);
+#else
+        EXPECT_EQ(rest, c.rest);
         auto [readEnd, writeEnd] = blackbox::pipe();
-        ASSERT_EQ(write(writeEnd.get(), c.input.data(), c.input.size()),
-                  static_cast<ssize_t>(c.input.size()));
+        blackbox::write(writeEnd.get(), c.input.substr(0, 4096));
         writeEnd = blackbox::Fd();
-        EXPECT_EQ(run(PROGRAM, {.in = readEnd.get()}).out, c.out);
+        EXPECT_EQ(run(kProgram, {.in = readEnd.get()}).out, c.out);
         EXPECT_EQ(blackbox::rest(readEnd.get()), "") << "from a pipe";
+#endif
     }
 }
 
-// The next line that a terminal has for its reader, or "" if none comes
-// within ten seconds.
-std::string nextLine(int terminal)
-{
-    pollfd ready{terminal, POLLIN, 0};
-    char buf[4096];
-    if (poll(&ready, 1, 10000) != 1) {
-        return "";
+#ifndef _WIN32
+// A terminal in its usual mode: what is typed, and what the program has left
+// unread after it ends.
+class Typed {
+public:
+    Typed()
+    {
+        if (terminal_.slave.get() < 0) {
+            throw std::runtime_error("no pseudo-terminal here");
+        }
     }
-    const ssize_t n = read(terminal, buf, sizeof buf);
-    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
-}
+    void type(const std::string& keys) const
+    {
+        blackbox::write(terminal_.master.get(), keys);
+    }
+    int in() const
+    {
+        return terminal_.slave.get();
+    }
+    // The next line that the terminal has for its reader, or "" if none
+    // comes within ten seconds.
+    std::string nextLine() const
+    {
+        pollfd ready{in(), POLLIN, 0};
+        char buf[4096];
+        if (poll(&ready, 1, 10000) != 1) {
+            return "";
+        }
+        const ssize_t n = read(in(), buf, sizeof buf);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
+    }
+
+private:
+    blackbox::Terminal terminal_ = blackbox::terminal();
+};
 
 // A refused line typed on a terminal is read to its line break, so that the
 // program that reads next, such as the shell, gets none of it.
@@ -255,7 +304,7 @@ TEST(BadSubstrings, RefusedLineOnATerminalIsReadToItsEnd)
         std::string line;
         std::string message;
     } cases[] = {
-        {"1500 letters", std::string(1500, 'A'), kLong},
+        {"1500 letters", std::string(1500, 'A'), refusal(kLong)},
         {"a bad byte early in a long line", "ABc" + std::string(1500, 'A'), notCapital(3)},
         // Longer than the C library's buffer, so that the rest of the line
         // is still at the terminal when the tab is read.
@@ -263,68 +312,53 @@ TEST(BadSubstrings, RefusedLineOnATerminalIsReadToItsEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const blackbox::Terminal terminal = blackbox::terminal();
-        if (terminal.slave.get() < 0) {
-            GTEST_SKIP() << "no pseudo-terminal here";
-        }
-        const std::string keys = c.line + "\nNEXT\n";
-        ASSERT_EQ(write(terminal.master.get(), keys.data(), keys.size()),
-                  static_cast<ssize_t>(keys.size()));
-        expectRefusal({.in = terminal.slave.get()}, c.message);
-        EXPECT_EQ(nextLine(terminal.slave.get()), "NEXT\n");
+        const Typed terminal;
+        terminal.type(c.line + "\nNEXT\n");
+        expectRefusal({.in = terminal.in()}, c.message);
+        EXPECT_EQ(terminal.nextLine(), "NEXT\n");
     }
 }
 
-// The end of input typed at a terminal (Ctrl-D at the start of a line) ends
-// the read of a refused line too.
-TEST(BadSubstrings, RefusedLineOnATerminalEndsAtTheEndOfInput)
+// One Ctrl-D in the middle of a line hands over what was typed, and the
+// program reads on for the rest of the line. It tells of the refusal only
+// once it has stopped reading, so that a line typed after its message never
+// goes to it. The end of input (Ctrl-D at the start of a line) ends that
+// read too.
+TEST(BadSubstrings, RefusalOnATerminalIsToldOnceTheLineIsRead)
 {
-    const blackbox::Terminal terminal = blackbox::terminal();
-    if (terminal.slave.get() < 0) {
-        GTEST_SKIP() << "no pseudo-terminal here";
+    for (const std::string& line : {std::string("ABc"), std::string(LINE_49) + "B"}) {
+        SCOPED_TRACE(line);
+        const std::string message = line.size() > 3 ? refusal(kLong) : notCapital(3);
+        const Typed halfway;
+        halfway.type(line + "\x04");
+        const blackbox::Result r = run(kProgram, {.in = halfway.in(), .timeout_ms = 1000});
+        EXPECT_EQ(r.err, "") << "told while still reading";
+        EXPECT_EQ(r.status, 137) << "stopped reading before the line's end";
+
+        const Typed ended;
+        ended.type(line + "\x04\x04");
+        expectRefusal({.in = ended.in()}, message);
     }
-    // The first Ctrl-D hands over "ABc" with no line break, the second none.
-    const std::string keys = "ABc\x04\x04";
-    ASSERT_EQ(write(terminal.master.get(), keys.data(), keys.size()),
-              static_cast<ssize_t>(keys.size()));
-    expectRefusal({.in = terminal.slave.get()}, notCapital(3));
 }
 
 // A read that fails is a read failure wherever it falls, also when it comes
 // in the look past a carriage return. strace makes the second read of the
 // input file fail, after the first has brought all its bytes, and touches no
 // other read.
+#ifdef HOST_TOOLS
 TEST(BadSubstrings, ReadFailingAfterTheFirstBytesIsReported)
 {
-    if (!checks::straceWorks(PROGRAM)) {
-        GTEST_SKIP() << "strace not found, or cannot trace here";
-    }
     for (const char* input : {"AB", "AB\r", "ABC\r", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(input));
-        const checks::ScratchFile file(input);
+        const common::ScratchFile file(input);
         const blackbox::Fd in = blackbox::open(file.path(), O_RDONLY);
         expectRefusal({.args = {"-o", "/dev/null", "-P", file.path(), "-e",
-                                "inject=read:error=EIO:when=2", PROGRAM},
+                                "inject=read:error=EIO:when=2", kProgram},
                        .in = in.get()},
                       readError(EIO), STRACE);
     }
 }
-
-TEST(BadSubstrings, FailedWriteIsReported)
-{
-    checks::expectFailedWriteReported(PROGRAM, "bad-substrings", "ABA\n");
-}
-
-TEST(BadSubstrings, EndedBySigpipeWhenTheReaderHasGone)
-{
-    checks::expectEndedBySigpipeWhenTheReaderHasGone(PROGRAM, "ABA\n");
-}
-
-TEST(BadSubstrings, ManualPageListsEveryMessage)
-{
-    checks::expectManualPageLists(
-        MANPAGE, "bad-substrings",
-        {{kLong}, {kCharacter, kNotCapital}, {kReadFailed}, {checks::kWriteFailed}});
-}
+#endif
+#endif
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Runs a built program as a child process with exact input bytes and hands
-// back exactly what it wrote and how it ended.
+// back exactly what it wrote and how it ended: with the POSIX process calls,
+// or on Windows with the Windows ones. Descriptors are the C library's, on
+// Windows too.
 #pragma once
 
 #include <string>
@@ -29,17 +31,20 @@ private:
     int fd_ = -1;
 };
 
-constexpr int kClosed = -2;  // as Run::in or Run::out: the program starts without it
+constexpr int kClosed = -2;  // as Run::in, out or err: the program starts without it
 
 struct Run {
     std::vector<std::string> args;  // arguments after the program's name
     std::string input;              // bytes on standard input, unless in is given
     int in = -1;                    // if given, standard input is this descriptor
     int out = -1;                   // if given, standard output is this one, not captured
-    // The program starts with no signal blocked and every signal at its
-    // default action, whatever this process has, but for these.
-    bool ignore_sigpipe = false;
-    bool block_sigpipe = false;
+    int err = -1;                   // if given, standard error is this one, not captured
+    // On POSIX systems the program starts with no signal blocked and every
+    // signal at its default action, whatever this process has, but for these.
+    std::vector<int> ignore;  // signals ignored
+    std::vector<int> block;   // signals blocked
+    long file_size_limit = -1;  // if given, RLIMIT_FSIZE in bytes (POSIX)
+    int timeout_ms = 10000;     // then the run is killed
 };
 
 struct Result {
@@ -48,19 +53,26 @@ struct Result {
     int status = -1;  // exit status, or 128 + the signal that ended it
 };
 
-// A run that has not ended after ten seconds is killed (status 137), so that
-// a program that reads on where it should stop fails its test at once.
+// Runs the program, through the emulator that the build names where there is
+// one. A run that has not ended in time is killed (status 137), so that a
+// program that reads on where it should stop fails its test at once, and the
+// tests need no time limit of their own.
 Result run(const std::string& program, const Run& how = {});
 
-// The file at the path, opened with the flags of open(2).
+// The file at the path, opened with the flags of open(2); one it creates is
+// for its owner alone.
 Fd open(const std::string& path, int flags);
 
 // Everything left to read from the descriptor.
 std::string rest(int fd);
 
+// Writes all the bytes to the descriptor.
+void write(int fd, const std::string& bytes);
+
 // The two ends of a pipe: [0] to read, [1] to write.
 std::pair<Fd, Fd> pipe();
 
+#ifndef _WIN32
 // A pseudo-terminal with echo off: what is written to the master side is
 // typed at the slave side. Both are -1 where none can be had.
 struct Terminal {
@@ -68,5 +80,6 @@ struct Terminal {
     Fd slave;
 };
 Terminal terminal();
+#endif
 
 }  // namespace blackbox

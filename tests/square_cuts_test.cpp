@@ -1,40 +1,33 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
+
 #include "blackbox.hpp"
-#include "checks.hpp"
+#include "common.hpp"
 
 namespace {
 
-// Every side followed by one blank, and no line break after the last.
-constexpr const char* kSides = "5 5 3 2 1 1 ";
-
-TEST(SquareCuts, PrintsTheSidesOfTheSquaresInCuttingOrder)
+#ifdef HOST_TOOLS
+// With the output unbuffered, each side is a write of its own; strace makes
+// the first fail, and the program writes no more after it, so that no side is
+// missing from the middle of what it wrote.
+TEST(SquareCuts, StopsAtTheFirstFailedWrite)
 {
-    const blackbox::Result r = blackbox::run(PROGRAM);
-    EXPECT_EQ(r.out, kSides);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
+    const common::ScratchFile file;
+    const blackbox::Fd output = blackbox::open(file.path(), O_WRONLY);
+    const blackbox::Result r = blackbox::run(
+        STRACE, {.args = {"-o", "/dev/null", "-P", file.path(), "-e",
+                          "inject=write:error=EIO:when=1", STDBUF, "-o0",
+                          common::program("square-cuts")},
+                 .out = output.get()});
+    EXPECT_EQ(r.err, common::message("square-cuts", common::kWriteFailed, EIO));
+    EXPECT_EQ(r.status, 1);
+    const blackbox::Fd written = blackbox::open(file.path(), O_RDONLY);
+    EXPECT_EQ(blackbox::rest(written.get()), "");
 }
-
-TEST(SquareCuts, ArgumentsAndInputChangeNothing)
-{
-    checks::expectSameOutputWhateverArgumentsAndInput(PROGRAM, kSides);
-}
-
-TEST(SquareCuts, FailedWriteIsReported)
-{
-    checks::expectFailedWriteReported(PROGRAM, "square-cuts");
-}
-
-TEST(SquareCuts, EndedBySigpipeWhenTheReaderHasGone)
-{
-    checks::expectEndedBySigpipeWhenTheReaderHasGone(PROGRAM);
-}
-
-TEST(SquareCuts, ManualPageListsEveryMessage)
-{
-    checks::expectManualPageLists(MANPAGE, "square-cuts", {{checks::kWriteFailed}});
-}
+#endif
 
 }  // namespace

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// What the tests of every program use: where the build put the programs and
+// their pages, the messages' fixed texts, and scratch files.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "blackbox.hpp"
+
+namespace common {
+
+// The line break the programs write: the C library turns "\n" into "\r\n"
+// on Windows.
+#ifdef _WIN32
+const char* const kNewline = "\r\n";
+#else
+const char* const kNewline = "\n";
+#endif
+
+// The built program and its manual page, by the program's name.
+inline std::string program(const std::string& name)
+{
+    return std::string(BIN_DIR) + "/" + name + EXE_SUFFIX;
+}
+inline std::string page(const std::string& name)
+{
+    return std::string(MAN_DIR) + "/" + name + ".1";
+}
+
+// The messages' fixed texts.
+const char* const kWriteFailed = "greska pri pisanju izlaza";
+const char* const kReadFailed = "greska pri citanju ulaza";
+const char* const kLong = "linija je duza od 49 znakova";
+const char* const kCharacter = "znak";
+const char* const kNotCapital = "nije veliko slovo od A do Z";
+
+// The line "<name>: <text>", with ": <the C library's text for the error>"
+// after it unless the error is 0.
+inline std::string message(const std::string& name, const std::string& text, int error = 0)
+{
+    return name + ": " + text + (error != 0 ? std::string(": ") + std::strerror(error) : "") +
+           kNewline;
+}
+
+// A file of the given bytes in the tests' scratch directory, removed again
+// when the test is done.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& bytes = "")
+    {
+        static int made = 0;
+        path_ = testing::TempDir() + "malibrojaci-" + std::to_string(getpid()) + "-" +
+                std::to_string(made++);
+        const blackbox::Fd fd = blackbox::open(path_, O_WRONLY | O_CREAT | O_EXCL);
+        blackbox::write(fd.get(), bytes);
+    }
+    ~ScratchFile()
+    {
+        (void)std::remove(path_.c_str());
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::string& path() const
+    {
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace common

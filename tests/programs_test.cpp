@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: MIT
+// What holds alike for every program: its answer, its arguments ignored, a
+// failed write reported, the signals that end it, and its page.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "blackbox.hpp"
+#include "common.hpp"
+
+namespace {
+
+using common::kNewline;
+using common::message;
+
+struct Program {
+    std::string name;
+    std::string input;   // what it is given, and answers
+    std::string answer;  // with "\n" for each line break
+    std::vector<std::vector<std::string>> messages;  // the fixed texts of each
+    bool readsInput;
+
+    std::string path() const
+    {
+        return common::program(name);
+    }
+    // The answer as written, with the platform's line breaks.
+    std::string written() const
+    {
+        std::string s;
+        for (const char c : answer) {
+            s += c == '\n' ? std::string(kNewline) : std::string(1, c);
+        }
+        return s;
+    }
+};
+
+// A row is shown by its program's name.
+void PrintTo(const Program& p, std::ostream* os)
+{
+    *os << p.name;
+}
+
+const Program kPrograms[] = {
+    {"single-value", "", "Trazeni element je: 6\n", {{common::kWriteFailed}}, false},
+    {"bad-substrings",
+     "ABA\n",
+     "Broj losih podstringova je: 1\n",
+     {{common::kLong},
+      {common::kCharacter, common::kNotCapital},
+      {common::kReadFailed},
+      {common::kWriteFailed}},
+     true},
+    // Every side followed by one blank, and no line break after the last.
+    {"square-cuts", "", "5 5 3 2 1 1 ", {{common::kWriteFailed}}, false},
+};
+
+std::string nameOf(const testing::TestParamInfo<Program>& info)
+{
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+class EveryProgram : public testing::TestWithParam<Program> {};
+class ProgramReadingNothing : public testing::TestWithParam<Program> {};
+
+INSTANTIATE_TEST_SUITE_P(, EveryProgram, testing::ValuesIn(kPrograms), nameOf);
+INSTANTIATE_TEST_SUITE_P(, ProgramReadingNothing,
+                         testing::ValuesIn([] {
+                             std::vector<Program> none;
+                             for (const Program& p : kPrograms) {
+                                 if (!p.readsInput) {
+                                     none.push_back(p);
+                                 }
+                             }
+                             return none;
+                         }()),
+                         nameOf);
+
+// A program added to the build has a row in the table.
+TEST(Programs, EachBuiltProgramIsInTheTable)
+{
+    std::vector<std::string> built;
+    std::istringstream list(PROGRAMS);
+    for (std::string name; std::getline(list, name, ',');) {
+        built.push_back(name);
+    }
+    std::vector<std::string> tested;
+    for (const Program& p : kPrograms) {
+        tested.push_back(p.name);
+    }
+    std::sort(built.begin(), built.end());
+    std::sort(tested.begin(), tested.end());
+    EXPECT_EQ(tested, built);
+}
+
+TEST_P(EveryProgram, WritesItsAnswer)
+{
+    const Program& p = GetParam();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"4", "-h", "--help", ""}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const blackbox::Result r = blackbox::run(p.path(), {.args = args, .input = p.input});
+        EXPECT_EQ(r.out, p.written());
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST_P(ProgramReadingNothing, InputChangesNothing)
+{
+    const Program& p = GetParam();
+    const common::ScratchFile file;
+    const blackbox::Fd unreadable = blackbox::open(file.path(), O_WRONLY);
+    const struct {
+        const char* what;
+        blackbox::Run how;
+    } cases[] = {
+        {"large input", {.input = std::string(200000, 'x')}},
+        {"standard input closed", {.in = blackbox::kClosed}},
+        {"standard input unreadable", {.in = unreadable.get()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const blackbox::Result r = blackbox::run(p.path(), c.how);
+        EXPECT_EQ(r.out, p.written());
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+// An answer that cannot be written is reported as "<name>: greska pri pisanju
+// izlaza" on standard error, with the reason of the call that failed, and
+// exit status 1. A write fails in the fprintf where the output is unbuffered,
+// or a terminal that takes each line at once; elsewhere in the flush, or the
+// close.
+TEST_P(EveryProgram, FailedWriteIsReported)
+{
+    const Program& p = GetParam();
+    struct Case {
+        const char* what;
+        blackbox::Run how;
+        int error;  // the reason given
+    };
+    const common::ScratchFile file;
+    const blackbox::Fd readOnly = blackbox::open(file.path(), O_RDONLY);
+    std::vector<Case> cases = {
+        {"standard output closed", {.input = p.input, .out = blackbox::kClosed}, EBADF},
+        {"standard output open for reading only", {.input = p.input, .out = readOnly.get()}, EBADF},
+    };
+    // A full disk, as Linux and wine give it.
+    const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
+    cases.push_back({"disk full", {.input = p.input, .out = full.get()}, ENOSPC});
+#ifdef _WIN32
+    // msvcrt gives a write to a pipe whose reader has gone EINVAL.
+    const blackbox::Fd noReader = blackbox::pipe().second;
+    cases.push_back({"reader gone", {.input = p.input, .out = noReader.get()}, EINVAL});
+#else
+    const blackbox::Fd noReader = blackbox::pipe().second;
+    cases.push_back({"reader gone, SIGPIPE ignored",
+                     {.input = p.input, .out = noReader.get(), .ignore = {SIGPIPE}},
+                     EPIPE});
+    cases.push_back({"reader gone, SIGPIPE blocked",
+                     {.input = p.input, .out = noReader.get(), .block = {SIGPIPE}},
+                     EPIPE});
+    blackbox::Terminal terminal = blackbox::terminal();
+    ASSERT_GE(terminal.slave.get(), 0) << "no pseudo-terminal here";
+    terminal.master = blackbox::Fd();  // hung up: every write to the slave side fails
+    cases.push_back(
+        {"terminal that has hung up", {.input = p.input, .out = terminal.slave.get()}, EIO});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const blackbox::Result r = blackbox::run(p.path(), c.how);
+        EXPECT_EQ(r.err, message(p.name, common::kWriteFailed, c.error));
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+TEST_P(EveryProgram, ManualPageListsEveryMessage)
+{
+    // The page's DIAGNOSTICS lists exactly the messages, one .It entry each,
+    // whose quoted texts are the message's fixed texts in order: the first
+    // after "<name>: ", as the program prints it.
+    const Program& p = GetParam();
+    std::ifstream page(common::page(p.name));
+    ASSERT_TRUE(page) << "cannot read " << common::page(p.name);
+    std::vector<std::vector<std::string>> listed;
+    bool diagnostics = false;
+    std::string line;
+    while (std::getline(page, line)) {
+        if (line.rfind(".Sh ", 0) == 0) {
+            diagnostics = line == ".Sh DIAGNOSTICS";
+        } else if (diagnostics && line.rfind(".It ", 0) == 0) {
+            // The texts between the pairs of double quotes.
+            std::vector<std::string> texts;
+            for (std::size_t open = line.find('"'); open != std::string::npos;) {
+                const std::size_t close = line.find('"', open + 1);
+                texts.push_back(line.substr(open + 1, close - open - 1));
+                open = close == std::string::npos ? close : line.find('"', close + 1);
+            }
+            listed.push_back(texts);
+        }
+    }
+    std::vector<std::vector<std::string>> expected = p.messages;
+    for (std::vector<std::string>& texts : expected) {
+        texts.front() = p.name + ": " + texts.front();
+    }
+    EXPECT_EQ(listed, expected);
+}
+
+#ifndef _WIN32
+// Where the reader of its output or of its error output has gone, a write
+// there raises SIGPIPE, whose default action ends the program at once and
+// silently, as usual on Unix.
+TEST_P(EveryProgram, EndedBySigpipeWhenTheReaderHasGone)
+{
+    const Program& p = GetParam();
+    const blackbox::Fd noReader = blackbox::pipe().second;
+    const blackbox::Result r = blackbox::run(p.path(), {.input = p.input, .out = noReader.get()});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
+
+    // The answer fails on the full disk, and its message on the pipe.
+    const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
+    EXPECT_EQ(
+        blackbox::run(p.path(), {.input = p.input, .out = full.get(), .err = noReader.get()}).status,
+        128 + SIGPIPE)
+        << "with the reader of the error output gone";
+}
+
+// A write over the file size limit raises SIGXFSZ, which ends the program;
+// where it is ignored, the write fails and is reported.
+TEST_P(EveryProgram, FileSizeLimit)
+{
+    const Program& p = GetParam();
+    const blackbox::Result r = blackbox::run(p.path(), {.input = p.input, .file_size_limit = 0});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 128 + SIGXFSZ);
+
+    // The message goes to a pipe, as a file would be over the limit too.
+    auto [reader, writer] = blackbox::pipe();
+    const blackbox::Result ignored = blackbox::run(
+        p.path(),
+        {.input = p.input, .err = writer.get(), .ignore = {SIGXFSZ}, .file_size_limit = 0});
+    writer = blackbox::Fd();
+    EXPECT_EQ(blackbox::rest(reader.get()), message(p.name, common::kWriteFailed, EFBIG));
+    EXPECT_EQ(ignored.status, 1);
+}
+#endif
+
+#ifdef HOST_TOOLS
+// strace makes a call on a scratch file fail: the close, as on a network file
+// system that reports a full disk only there, and a write with error number
+// 1, as on a file sealed against writing. stdbuf makes the output
+// unbuffered, so that the fprintf itself fails.
+TEST_P(EveryProgram, FailedWriteIsReportedWhereverItFails)
+{
+    const Program& p = GetParam();
+    const common::ScratchFile file;
+    const blackbox::Fd output = blackbox::open(file.path(), O_WRONLY);
+    const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
+    const struct {
+        const char* what;
+        std::vector<std::string> command;
+        int out;
+        int error;
+    } cases[] = {
+        {"close fails",
+         {STRACE, "-o", "/dev/null", "-P", file.path(), "-e", "inject=close:error=ENOSPC"},
+         output.get(),
+         ENOSPC},
+        {"write not permitted",
+         {STRACE, "-o", "/dev/null", "-P", file.path(), "-e", "inject=write:error=EPERM"},
+         output.get(),
+         EPERM},
+        {"unbuffered output, disk full", {STDBUF, "-o0"}, full.get(), ENOSPC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args(c.command.begin() + 1, c.command.end());
+        args.push_back(p.path());
+        const blackbox::Result r =
+            blackbox::run(c.command.front(), {.args = args, .input = p.input, .out = c.out});
+        EXPECT_EQ(r.err, message(p.name, common::kWriteFailed, c.error));
+        EXPECT_EQ(r.status, 1);
+    }
+}
+#endif
+
+}  // namespace
