@@ -233,8 +233,7 @@ TEST(BadSubstrings, LeavesTheRestForTheNextReader)
         {"bad byte", "ABcDE\nAAA\n", "", notCapital(3), "DE\nAAA\n"},
         {"lone carriage return", "AB\rCD\nAAA\n", "", notCapital(3), "D\nAAA\n"},
         {"too long", LINE_49 "BC\nAAA\n", "", refusal(kLong), "C\nAAA\n"},
-        {"a refused line longer than a block", longLine, "", notCapital(3),
-         longLine.substr(3)},
+        {"a refused line longer than a block", longLine, "", notCapital(3), longLine.substr(3)},
 #endif
     };
     for (const auto& c : cases) {

@@ -91,10 +91,9 @@ Fd temporary()
     if (GetTempPathA(sizeof dir, dir) == 0 || GetTempFileNameA(dir, "mbt", 0, path) == 0) {
         throw std::runtime_error("no temporary file name");
     }
-    const HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE h = CreateFileA(
+        path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         throw std::runtime_error(std::string("cannot create ") + path);
     }

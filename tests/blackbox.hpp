@@ -41,8 +41,8 @@ struct Run {
     int err = -1;                   // if given, standard error is this one, not captured
     // On POSIX systems the program starts with no signal blocked and every
     // signal at its default action, whatever this process has, but for these.
-    std::vector<int> ignore;  // signals ignored
-    std::vector<int> block;   // signals blocked
+    std::vector<int> ignore;    // signals ignored
+    std::vector<int> block;     // signals blocked
     long file_size_limit = -1;  // if given, RLIMIT_FSIZE in bytes (POSIX)
     int timeout_ms = 10000;     // then the run is killed
 };

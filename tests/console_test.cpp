@@ -28,9 +28,9 @@ class Console {
 public:
     Console()
     {
-        const HANDLE h = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                     nullptr);
+        const HANDLE h =
+            CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, 0, nullptr);
         DWORD mode = 0;
         if (h == INVALID_HANDLE_VALUE || GetConsoleMode(h, &mode) == 0) {
             throw std::runtime_error("no console: run this test at one");
@@ -79,9 +79,8 @@ TEST(BadSubstrings, ReadsWhatIsTypedAtAConsole)
 {
     const Console console;
     console.type("BAAC\rABcDEF\rABA\r");
-    const std::string refused =
-        common::message("bad-substrings", std::string(common::kCharacter) + " 3 " +
-                                              common::kNotCapital);
+    const std::string refused = common::message(
+        "bad-substrings", std::string(common::kCharacter) + " 3 " + common::kNotCapital);
     const struct {
         const char* what;
         std::string out;

@@ -23,8 +23,8 @@ using common::message;
 
 struct Program {
     std::string name;
-    std::string input;   // what it is given, and answers
-    std::string answer;  // with "\n" for each line break
+    std::string input;                               // what it is given, and answers
+    std::string answer;                              // with "\n" for each line break
     std::vector<std::vector<std::string>> messages;  // the fixed texts of each
     bool readsInput;
 
@@ -74,8 +74,7 @@ class EveryProgram : public testing::TestWithParam<Program> {};
 class ProgramReadingNothing : public testing::TestWithParam<Program> {};
 
 INSTANTIATE_TEST_SUITE_P(, EveryProgram, testing::ValuesIn(kPrograms), nameOf);
-INSTANTIATE_TEST_SUITE_P(, ProgramReadingNothing,
-                         testing::ValuesIn([] {
+INSTANTIATE_TEST_SUITE_P(, ProgramReadingNothing, testing::ValuesIn([] {
                              std::vector<Program> none;
                              for (const Program& p : kPrograms) {
                                  if (!p.readsInput) {
@@ -232,9 +231,9 @@ TEST_P(EveryProgram, EndedBySigpipeWhenTheReaderHasGone)
 
     // The answer fails on the full disk, and its message on the pipe.
     const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
-    EXPECT_EQ(
-        blackbox::run(p.path(), {.input = p.input, .out = full.get(), .err = noReader.get()}).status,
-        128 + SIGPIPE)
+    EXPECT_EQ(blackbox::run(p.path(), {.input = p.input, .out = full.get(), .err = noReader.get()})
+                  .status,
+              128 + SIGPIPE)
         << "with the reader of the error output gone";
 }
 

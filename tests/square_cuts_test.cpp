@@ -19,10 +19,10 @@ TEST(SquareCuts, StopsAtTheFirstFailedWrite)
     const common::ScratchFile file;
     const blackbox::Fd output = blackbox::open(file.path(), O_WRONLY);
     const blackbox::Result r = blackbox::run(
-        STRACE, {.args = {"-o", "/dev/null", "-P", file.path(), "-e",
-                          "inject=write:error=EIO:when=1", STDBUF, "-o0",
-                          common::program("square-cuts")},
-                 .out = output.get()});
+        STRACE,
+        {.args = {"-o", "/dev/null", "-P", file.path(), "-e", "inject=write:error=EIO:when=1",
+                  STDBUF, "-o0", common::program("square-cuts")},
+         .out = output.get()});
     EXPECT_EQ(r.err, common::message("square-cuts", common::kWriteFailed, EIO));
     EXPECT_EQ(r.status, 1);
     const blackbox::Fd written = blackbox::open(file.path(), O_RDONLY);
