@@ -20,7 +20,10 @@ namespace {
 using blackbox::run;
 using common::kLong;
 
-const std::string kProgram = common::program("bad-substrings");
+std::string program()
+{
+    return common::program("bad-substrings");
+}
 
 std::string answer(int count)
 {
@@ -36,7 +39,7 @@ std::string refusal(const std::string& text, int error = 0)
 // Runs the program on the input and expects the count, and nothing else.
 void expectCount(const std::string& input, int count)
 {
-    const blackbox::Result r = run(kProgram, {.input = input});
+    const blackbox::Result r = run(program(), {.input = input});
     EXPECT_EQ(r.out, answer(count));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -45,7 +48,7 @@ void expectCount(const std::string& input, int count)
 // Runs the program, or the command that starts it, and expects a refusal with
 // the message, and nothing else.
 void expectRefusal(const blackbox::Run& how, const std::string& message,
-                   const std::string& command = kProgram)
+                   const std::string& command = program())
 {
     const blackbox::Result r = run(command, how);
     EXPECT_EQ(r.out, "");
@@ -179,7 +182,7 @@ TEST(BadSubstrings, RefusesAnyByteOutsideAToZ)
 
 TEST(BadSubstrings, ArgumentsChangeNothing)
 {
-    const blackbox::Result r = run(kProgram, {.args = {"AAA", "-h"}, .input = "ABC\n"});
+    const blackbox::Result r = run(program(), {.args = {"AAA", "-h"}, .input = "ABC\n"});
     EXPECT_EQ(r.out, answer(0));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -240,7 +243,7 @@ TEST(BadSubstrings, LeavesTheRestForTheNextReader)
         SCOPED_TRACE(c.what);
         const common::ScratchFile file(c.input);
         const blackbox::Fd in = blackbox::open(file.path(), O_RDONLY);
-        const blackbox::Result r = run(kProgram, {.in = in.get()});
+        const blackbox::Result r = run(program(), {.in = in.get()});
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
         const std::string rest = blackbox::rest(in.get());
@@ -252,7 +255,7 @@ TEST(BadSubstrings, LeavesTheRestForTheNextReader)
         auto [readEnd, writeEnd] = blackbox::pipe();
         blackbox::write(writeEnd.get(), c.input.substr(0, 4096));
         writeEnd = blackbox::Fd();
-        EXPECT_EQ(run(kProgram, {.in = readEnd.get()}).out, c.out);
+        EXPECT_EQ(run(program(), {.in = readEnd.get()}).out, c.out);
         EXPECT_EQ(blackbox::rest(readEnd.get()), "") << "from a pipe";
 #endif
     }
@@ -330,7 +333,7 @@ TEST(BadSubstrings, RefusalOnATerminalIsToldOnceTheLineIsRead)
         const std::string message = line.size() > 3 ? refusal(kLong) : notCapital(3);
         const Typed halfway;
         halfway.type(line + "\x04");
-        const blackbox::Result r = run(kProgram, {.in = halfway.in(), .timeout_ms = 1000});
+        const blackbox::Result r = run(program(), {.in = halfway.in(), .timeout_ms = 1000});
         EXPECT_EQ(r.err, "") << "told while still reading";
         EXPECT_EQ(r.status, 137) << "stopped reading before the line's end";
 
@@ -352,7 +355,7 @@ TEST(BadSubstrings, ReadFailingAfterTheFirstBytesIsReported)
         const common::ScratchFile file(input);
         const blackbox::Fd in = blackbox::open(file.path(), O_RDONLY);
         expectRefusal({.args = {"-o", "/dev/null", "-P", file.path(), "-e",
-                                "inject=read:error=EIO:when=2", kProgram},
+                                "inject=read:error=EIO:when=2", program()},
                        .in = in.get()},
                       readError(EIO), STRACE);
     }

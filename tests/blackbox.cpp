@@ -340,6 +340,7 @@ int start(std::vector<std::string> words, const int (&fds)[3], const Run& how)
           "posix_spawnattr_setflags");
 
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) {
         argv.push_back(w.data());
     }

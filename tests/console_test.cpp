@@ -14,7 +14,10 @@
 
 namespace {
 
-const std::string kProgram = common::program("bad-substrings");
+std::string program()
+{
+    return common::program("bad-substrings");
+}
 
 std::string answer(int count)
 {
@@ -92,7 +95,7 @@ TEST(BadSubstrings, ReadsWhatIsTypedAtAConsole)
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.what);
-        const blackbox::Result got = blackbox::run(kProgram, {.in = console.in()});
+        const blackbox::Result got = blackbox::run(program(), {.in = console.in()});
         EXPECT_EQ(got.out, r.out);
         EXPECT_EQ(got.err, r.err);
         EXPECT_EQ(got.status, r.err.empty() ? 0 : 1);

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "blackbox.hpp"
@@ -49,19 +50,24 @@ void PrintTo(const Program& p, std::ostream* os)
     *os << p.name;
 }
 
-const Program kPrograms[] = {
-    {"single-value", "", "Trazeni element je: 6\n", {{common::kWriteFailed}}, false},
-    {"bad-substrings",
-     "ABA\n",
-     "Broj losih podstringova je: 1\n",
-     {{common::kLong},
-      {common::kCharacter, common::kNotCapital},
-      {common::kReadFailed},
-      {common::kWriteFailed}},
-     true},
-    // Every side followed by one blank, and no line break after the last.
-    {"square-cuts", "", "5 5 3 2 1 1 ", {{common::kWriteFailed}}, false},
-};
+// The table, made on first use, as the tests are listed.
+const std::vector<Program>& programs()
+{
+    static const std::vector<Program> table = {
+        {"single-value", "", "Trazeni element je: 6\n", {{common::kWriteFailed}}, false},
+        {"bad-substrings",
+         "ABA\n",
+         "Broj losih podstringova je: 1\n",
+         {{common::kLong},
+          {common::kCharacter, common::kNotCapital},
+          {common::kReadFailed},
+          {common::kWriteFailed}},
+         true},
+        // Every side followed by one blank, and no line break after the last.
+        {"square-cuts", "", "5 5 3 2 1 1 ", {{common::kWriteFailed}}, false},
+    };
+    return table;
+}
 
 std::string nameOf(const testing::TestParamInfo<Program>& info)
 {
@@ -73,10 +79,10 @@ std::string nameOf(const testing::TestParamInfo<Program>& info)
 class EveryProgram : public testing::TestWithParam<Program> {};
 class ProgramReadingNothing : public testing::TestWithParam<Program> {};
 
-INSTANTIATE_TEST_SUITE_P(, EveryProgram, testing::ValuesIn(kPrograms), nameOf);
+INSTANTIATE_TEST_SUITE_P(, EveryProgram, testing::ValuesIn(programs()), nameOf);
 INSTANTIATE_TEST_SUITE_P(, ProgramReadingNothing, testing::ValuesIn([] {
                              std::vector<Program> none;
-                             for (const Program& p : kPrograms) {
+                             for (const Program& p : programs()) {
                                  if (!p.readsInput) {
                                      none.push_back(p);
                                  }
@@ -94,7 +100,7 @@ TEST(Programs, EachBuiltProgramIsInTheTable)
         built.push_back(name);
     }
     std::vector<std::string> tested;
-    for (const Program& p : kPrograms) {
+    for (const Program& p : programs()) {
         tested.push_back(p.name);
     }
     std::sort(built.begin(), built.end());
@@ -185,21 +191,26 @@ TEST_P(EveryProgram, FailedWriteIsReported)
     }
 }
 
-TEST_P(EveryProgram, ManualPageListsEveryMessage)
+// The page names the program with a description that whatis shows whole (it
+// cuts at 80 columns, which leaves 57 after the name and section), says its
+// exit status, names the other programs under SEE ALSO, and its DIAGNOSTICS
+// lists exactly the messages, one .It entry each, whose quoted texts are the
+// message's fixed texts in order: the first after "<name>: ", as the program
+// prints it.
+TEST_P(EveryProgram, ManualPage)
 {
-    // The page's DIAGNOSTICS lists exactly the messages, one .It entry each,
-    // whose quoted texts are the message's fixed texts in order: the first
-    // after "<name>: ", as the program prints it.
     const Program& p = GetParam();
     std::ifstream page(common::page(p.name));
     ASSERT_TRUE(page) << "cannot read " << common::page(p.name);
+    std::vector<std::pair<std::string, std::string>> lines;  // each with its section
     std::vector<std::vector<std::string>> listed;
-    bool diagnostics = false;
-    std::string line;
-    while (std::getline(page, line)) {
+    std::string section;
+    for (std::string line; std::getline(page, line);) {
         if (line.rfind(".Sh ", 0) == 0) {
-            diagnostics = line == ".Sh DIAGNOSTICS";
-        } else if (diagnostics && line.rfind(".It ", 0) == 0) {
+            section = line.substr(4);
+        }
+        lines.emplace_back(section, line);
+        if (section == "DIAGNOSTICS" && line.rfind(".It ", 0) == 0) {
             // The texts between the pairs of double quotes.
             std::vector<std::string> texts;
             for (std::size_t open = line.find('"'); open != std::string::npos;) {
@@ -208,6 +219,23 @@ TEST_P(EveryProgram, ManualPageListsEveryMessage)
                 open = close == std::string::npos ? close : line.find('"', close + 1);
             }
             listed.push_back(texts);
+        }
+    }
+    const auto has = [&lines](const std::string& in, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), std::make_pair(in, line)) != lines.end();
+    };
+    EXPECT_TRUE(has("NAME", ".Nm " + p.name));
+    const auto description = std::find_if(lines.begin(), lines.end(), [](const auto& l) {
+        return l.first == "NAME" && l.second.rfind(".Nd ", 0) == 0;
+    });
+    ASSERT_NE(description, lines.end());
+    EXPECT_LE(description->second.size() - 4, 57U) << description->second;
+    EXPECT_TRUE(has("EXIT STATUS", ".Sh EXIT STATUS"));
+    for (const Program& other : programs()) {
+        if (other.name != p.name) {
+            EXPECT_TRUE(has("SEE ALSO", ".Xr " + other.name + " 1 ,") ||
+                        has("SEE ALSO", ".Xr " + other.name + " 1"))
+                << "no " << other.name << " in SEE ALSO";
         }
     }
     std::vector<std::vector<std::string>> expected = p.messages;
