@@ -44,8 +44,7 @@ int brojLosih(const char* s)
 }
 
 // The next byte of standard input, or EOF. The program has one thread, so
-// the stream needs no lock, and on POSIX systems the byte then comes without
-// a call into the C library.
+// on POSIX systems the byte is taken without locking the stream.
 int citajZnak()
 {
 #ifdef _WIN32
