@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "blackbox.hpp"
@@ -53,6 +54,21 @@ inline std::string message(const std::string& name, const std::string& text, int
 {
     return name + ": " + text + (error != 0 ? std::string(": ") + std::strerror(error) : "") +
            kNewline;
+}
+
+// A device of Linux's, such as /dev/full or /dev/zero, which wine gives
+// Windows programs too; on Windows itself, which has none, no descriptor.
+inline blackbox::Fd device(const std::string& path, int flags)
+{
+#if defined(_WIN32) && !defined(UNDER_WINE)
+    try {
+        return blackbox::open(path, flags);
+    } catch (const std::runtime_error&) {
+        return blackbox::Fd();
+    }
+#else
+    return blackbox::open(path, flags);
+#endif
 }
 
 // A file of the given bytes in the tests' scratch directory, removed again

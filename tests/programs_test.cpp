@@ -162,9 +162,10 @@ TEST_P(EveryProgram, FailedWriteIsReported)
         {"standard output closed", {.input = p.input, .out = blackbox::kClosed}, EBADF},
         {"standard output open for reading only", {.input = p.input, .out = readOnly.get()}, EBADF},
     };
-    // A full disk, as Linux and wine give it.
-    const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
-    cases.push_back({"disk full", {.input = p.input, .out = full.get()}, ENOSPC});
+    const blackbox::Fd full = common::device("/dev/full", O_WRONLY);
+    if (full.get() >= 0) {
+        cases.push_back({"disk full", {.input = p.input, .out = full.get()}, ENOSPC});
+    }
 #ifdef _WIN32
     // msvcrt gives a write to a pipe whose reader has gone EINVAL.
     const blackbox::Fd noReader = blackbox::pipe().second;
