@@ -24,9 +24,9 @@ using common::message;
 
 struct Program {
     std::string name;
-    std::string input;                               // what it is given, and answers
-    std::string answer;                              // with "\n" for each line break
-    std::vector<std::vector<std::string>> messages;  // the fixed texts of each
+    std::string input;                               // standard input of each run here
+    std::string answer;                              // to it, with "\n" for each line break
+    std::vector<std::vector<std::string>> messages;  // the fixed texts of each message
     bool readsInput;
 
     std::string path() const
@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(, ProgramReadingNothing, testing::ValuesIn([] {
                          }()),
                          nameOf);
 
-// A program added to the build has a row in the table.
+// A program added to the build has a row in the table. The build names its
+// programs in PROGRAMS, separated by commas.
 TEST(Programs, EachBuiltProgramIsInTheTable)
 {
     std::vector<std::string> built;
