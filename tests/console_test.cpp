@@ -36,6 +36,9 @@ public:
                         nullptr, OPEN_EXISTING, 0, nullptr);
         DWORD mode = 0;
         if (h == INVALID_HANDLE_VALUE || GetConsoleMode(h, &mode) == 0) {
+            if (h != INVALID_HANDLE_VALUE) {
+                CloseHandle(h);
+            }
             throw std::runtime_error("no console: run this test at one");
         }
         in_ = blackbox::Fd(_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY));
