@@ -211,9 +211,10 @@ TEST(BadSubstrings, FailedReadIsReported)
 TEST(BadSubstrings, EndlessInputIsRefusedAtOnce)
 {
     const blackbox::Fd zeros = common::device("/dev/zero", O_RDONLY);
-    if (zeros.get() >= 0) {
-        expectRefusal({.in = zeros.get()}, notCapital(1));
+    if (zeros.get() < 0) {
+        GTEST_SKIP() << "no /dev/zero here";
     }
+    expectRefusal({.in = zeros.get()}, notCapital(1));
 }
 
 // The next reader of the same file gets what follows the last byte the
@@ -352,6 +353,10 @@ TEST(BadSubstrings, RefusalOnATerminalIsToldOnceTheLineIsRead)
 #ifdef HOST_TOOLS
 TEST(BadSubstrings, ReadFailingAfterTheFirstBytesIsReported)
 {
+    const std::string strace = common::tool("strace");
+    if (strace.empty()) {
+        GTEST_SKIP() << "strace not found";
+    }
     for (const char* input : {"AB", "AB\r", "ABC\r", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(input));
         const common::ScratchFile file(input);
@@ -359,7 +364,7 @@ TEST(BadSubstrings, ReadFailingAfterTheFirstBytesIsReported)
         expectRefusal({.args = {"-o", "/dev/null", "-P", file.path(), "-e",
                                 "inject=read:error=EIO:when=2", program()},
                        .in = in.get()},
-                      readError(EIO), STRACE);
+                      readError(EIO), strace);
     }
 }
 #endif

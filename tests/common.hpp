@@ -15,7 +15,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -31,10 +33,13 @@ const char* const kNewline = "\r\n";
 const char* const kNewline = "\n";
 #endif
 
-// The built program and its manual page, by the program's name.
+// The program, by its name: in the folder that the environment variable
+// MALIBROJACI_BIN names, such as that of an unpacked package, or else the
+// one built. The page is always the one built.
 inline std::string program(const std::string& name)
 {
-    return std::string(BIN_DIR) + "/" + name + EXE_SUFFIX;
+    const char* dir = std::getenv("MALIBROJACI_BIN");
+    return std::string(dir != nullptr && *dir != '\0' ? dir : BIN_DIR) + "/" + name + EXE_SUFFIX;
 }
 inline std::string page(const std::string& name)
 {
@@ -70,6 +75,23 @@ inline blackbox::Fd device(const std::string& path, int flags)
     return blackbox::open(path, flags);
 #endif
 }
+
+#ifndef _WIN32
+// The path of the tool in a folder of PATH (or, where PATH is not set, of
+// the system's default), or "" where it is not found.
+inline std::string tool(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::string file = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (access(file.c_str(), X_OK) == 0) {
+            return file;
+        }
+    }
+    return "";
+}
+#endif
 
 // A file of the given bytes in the tests' scratch directory, removed again
 // when the test is done.

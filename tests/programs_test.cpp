@@ -191,6 +191,9 @@ TEST_P(EveryProgram, FailedWriteIsReported)
         EXPECT_EQ(r.err, message(p.name, common::kWriteFailed, c.error));
         EXPECT_EQ(r.status, 1);
     }
+    if (full.get() < 0) {
+        GTEST_SKIP() << "no /dev/full here: the other cases ran";
+    }
 }
 
 // The page names the program with a description that whatis shows whole (it
@@ -248,23 +251,57 @@ TEST_P(EveryProgram, ManualPage)
 }
 
 #ifndef _WIN32
+// SIGPIPE ignored or blocked in this process while the object lives, as a
+// parent may leave it to the tests.
+class SigpipeHere {
+public:
+    explicit SigpipeHere(const std::string& state)
+    {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        EXPECT_EQ(sigaction(SIGPIPE, state == "ignored" ? &ignore : nullptr, &action_), 0);
+        EXPECT_EQ(sigprocmask(state == "blocked" ? SIG_BLOCK : SIG_UNBLOCK, &pipe, &mask_), 0);
+    }
+    ~SigpipeHere()
+    {
+        (void)sigaction(SIGPIPE, &action_, nullptr);
+        (void)sigprocmask(SIG_SETMASK, &mask_, nullptr);
+    }
+    SigpipeHere(const SigpipeHere&) = delete;
+    SigpipeHere& operator=(const SigpipeHere&) = delete;
+
+private:
+    struct sigaction action_ {};
+    sigset_t mask_{};
+};
+
 // Where the reader of its output or of its error output has gone, a write
 // there raises SIGPIPE, whose default action ends the program at once and
-// silently, as usual on Unix.
+// silently, as usual on Unix; also where the tests' own process ignores or
+// blocks it, as a program starts with it at its default and unblocked.
 TEST_P(EveryProgram, EndedBySigpipeWhenTheReaderHasGone)
 {
     const Program& p = GetParam();
     const blackbox::Fd noReader = blackbox::pipe().second;
-    const blackbox::Result r = blackbox::run(p.path(), {.input = p.input, .out = noReader.get()});
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 128 + SIGPIPE);
-
-    // The answer fails on the full disk, and its message on the pipe.
     const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
-    EXPECT_EQ(blackbox::run(p.path(), {.input = p.input, .out = full.get(), .err = noReader.get()})
-                  .status,
-              128 + SIGPIPE)
-        << "with the reader of the error output gone";
+    for (const char* state : {"at its default", "ignored", "blocked"}) {
+        SCOPED_TRACE(std::string("SIGPIPE ") + state + " in the tests");
+        const SigpipeHere here(state);
+        const blackbox::Result r =
+            blackbox::run(p.path(), {.input = p.input, .out = noReader.get()});
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 128 + SIGPIPE);
+
+        // The answer fails on the full disk, and its message on the pipe.
+        EXPECT_EQ(
+            blackbox::run(p.path(), {.input = p.input, .out = full.get(), .err = noReader.get()})
+                .status,
+            128 + SIGPIPE)
+            << "with the reader of the error output gone";
+    }
 }
 
 // A write over the file size limit raises SIGXFSZ, which ends the program;
@@ -296,6 +333,11 @@ TEST_P(EveryProgram, FileSizeLimit)
 TEST_P(EveryProgram, FailedWriteIsReportedWhereverItFails)
 {
     const Program& p = GetParam();
+    const std::string strace = common::tool("strace");
+    const std::string stdbuf = common::tool("stdbuf");
+    if (strace.empty() || stdbuf.empty()) {
+        GTEST_SKIP() << "strace or stdbuf not found";
+    }
     const common::ScratchFile file;
     const blackbox::Fd output = blackbox::open(file.path(), O_WRONLY);
     const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
@@ -306,14 +348,14 @@ TEST_P(EveryProgram, FailedWriteIsReportedWhereverItFails)
         int error;
     } cases[] = {
         {"close fails",
-         {STRACE, "-o", "/dev/null", "-P", file.path(), "-e", "inject=close:error=ENOSPC"},
+         {strace, "-o", "/dev/null", "-P", file.path(), "-e", "inject=close:error=ENOSPC"},
          output.get(),
          ENOSPC},
         {"write not permitted",
-         {STRACE, "-o", "/dev/null", "-P", file.path(), "-e", "inject=write:error=EPERM"},
+         {strace, "-o", "/dev/null", "-P", file.path(), "-e", "inject=write:error=EPERM"},
          output.get(),
          EPERM},
-        {"unbuffered output, disk full", {STDBUF, "-o0"}, full.get(), ENOSPC},
+        {"unbuffered output, disk full", {stdbuf, "-o0"}, full.get(), ENOSPC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,12 +16,17 @@ namespace {
 // missing from the middle of what it wrote.
 TEST(SquareCuts, StopsAtTheFirstFailedWrite)
 {
+    const std::string strace = common::tool("strace");
+    const std::string stdbuf = common::tool("stdbuf");
+    if (strace.empty() || stdbuf.empty()) {
+        GTEST_SKIP() << "strace or stdbuf not found";
+    }
     const common::ScratchFile file;
     const blackbox::Fd output = blackbox::open(file.path(), O_WRONLY);
     const blackbox::Result r = blackbox::run(
-        STRACE,
+        strace,
         {.args = {"-o", "/dev/null", "-P", file.path(), "-e", "inject=write:error=EIO:when=1",
-                  STDBUF, "-o0", common::program("square-cuts")},
+                  stdbuf, "-o0", common::program("square-cuts")},
          .out = output.get()});
     EXPECT_EQ(r.err, common::message("square-cuts", common::kWriteFailed, EIO));
     EXPECT_EQ(r.status, 1);

@@ -1,16 +1,20 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Usage: startup-cost.sh VALGRIND EMPTY LIMIT PROGRAM INPUT LINE
+# Usage: startup-cost.sh EMPTY LIMIT PROGRAM INPUT LINE
 #
-# Counts the instructions of one whole run of PROGRAM and of the empty
-# program EMPTY, both under callgrind and in the same empty environment, and
+# Counts the instructions of one whole run of PROGRAM (the one of that name
+# in the folder MALIBROJACI_BIN, where it is set) and of the empty program
+# EMPTY, both under callgrind and in the same empty environment, and
 # prints them with their ratio. PROGRAM reads LINE and a line feed, or nothing
 # if LINE is "-"; INPUT names that input in the figures. With a LIMIT in
 # thousandths of the empty program's count, a run that takes more fails; "-"
 # sets none. Nearly all of a run is the dynamic loader's work, so this catches
 # anything that drags in a library at start-up, such as the C++ runtime.
+# Without valgrind it exits with status 77, which the tests take as skipped.
 set -eu
-valgrind=$1 empty=$2 limit=$3 program=$4 input=$5 line=$6
+empty=$1 limit=$2 program=$3 input=$4 line=$5
+[ -z "${MALIBROJACI_BIN:-}" ] || program=$MALIBROJACI_BIN/${program##*/}
+valgrind=$(command -v valgrind) || { echo "skipped: valgrind not found" >&2; exit 77; }
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
