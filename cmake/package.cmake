@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Run by cpack on the files installed for a package, before it is made.
+cmake_policy(VERSION 3.20)
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 file(GLOB pages "${root}/share/man/man1/*.1")
 
@@ -50,4 +51,22 @@ elseif(CPACK_GENERATOR STREQUAL "ZIP")
   file(REMOVE_RECURSE "${root}/share")
   configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${root}/LICENSE.txt" COPYONLY)
   configure_file("${CPACK_RESOURCE_FILE_README}" "${root}/README.txt" COPYONLY)
+  # No package where a page fails to link another, or a page links, or the
+  # text names, a file that the package lacks.
+  file(GLOB html RELATIVE "${root}" "${root}/*.html")
+  foreach(file IN LISTS html ITEMS README.txt)
+    file(READ "${root}/${file}" text)
+    string(REGEX MATCHALL "href=\"[^\"#:]+\"|[a-zA-Z-]+[.](html|txt)" links "${text}")
+    string(REGEX REPLACE "href=\"([^\"]*)\"" "\\1" links "${links}")
+    foreach(other IN LISTS html)
+      if(file MATCHES "[.]html$" AND NOT other STREQUAL file AND NOT other IN_LIST links)
+        message(FATAL_ERROR "${file} does not link ${other}")
+      endif()
+    endforeach()
+    foreach(link IN LISTS links)
+      if(NOT EXISTS "${root}/${link}")
+        message(FATAL_ERROR "${file} links or names ${link}, which the package lacks")
+      endif()
+    endforeach()
+  endforeach()
 endif()

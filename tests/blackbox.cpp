@@ -202,7 +202,8 @@ int start(const std::vector<std::string>& words, const int (&fds)[3], const Run&
     PROCESS_INFORMATION pi{};
     if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
                        &pi) == 0) {
-        throw std::runtime_error("cannot start " + line);
+        throw std::runtime_error("cannot start " + line + ": error " +
+                                 std::to_string(GetLastError()));
     }
     CloseHandle(pi.hThread);
     if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(how.timeout_ms)) != WAIT_OBJECT_0) {

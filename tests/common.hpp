@@ -84,7 +84,7 @@ inline std::string tool(const std::string& name)
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
     for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::string file = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        std::string file = (dir.empty() ? std::string(".") : dir) + "/" + name;
         if (access(file.c_str(), X_OK) == 0) {
             return file;
         }

@@ -1,0 +1,139 @@
+# SPDX-License-Identifier: MIT
+# cmake -DBUILD=... -DCONFIG=... -DPROGRAMS=a,b,... -DVERSION=... -P install-test.cmake
+#
+# Installs from the build directory BUILD into scratch prefixes, checks the
+# installed pages' version, and requires the uninstall to remove all of a
+# plain, a staged and a stripped install, and nothing that is not the
+# build's (another file, a changed one, a link), naming each such file with
+# the reason; where nothing is there, to name the paths it looked at; and
+# where it may not remove a file, to give the reason and a hint of sudo.
+cmake_minimum_required(VERSION 3.20)
+set(scratch "${BUILD}/install-test")
+file(REMOVE_RECURSE "${scratch}")
+string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
+list(LENGTH PROGRAMS programs)
+math(EXPR files "2 * ${programs}")
+math(EXPR all_but_one "${files} - 1")
+
+function(fail)
+  string(JOIN "" text ${ARGN})
+  message(FATAL_ERROR "${text}")
+endfunction()
+
+function(install prefix)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix "${prefix}" ${ARGN}
+                  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+# Runs the uninstall with the arguments after STATUS, REMOVED and LEFT, and
+# requires that exit status, that many files said removed and left, and no
+# words of CMake's own but in its error's first line. Its lines are left in
+# the variable said.
+function(uninstall status removed left)
+  cmake_parse_arguments(PARSE_ARGV 3 "" "" "DESTDIR;IN" "AS")
+  if(NOT _IN)
+    set(_IN "${scratch}")
+  endif()
+  execute_process(COMMAND ${_AS} ${CMAKE_COMMAND} -E env "DESTDIR=${_DESTDIR}" ${CMAKE_COMMAND}
+                          ${_UNPARSED_ARGUMENTS} -P "${BUILD}/uninstall.cmake"
+                  WORKING_DIRECTORY "${_IN}" RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REGEX REPLACE "(^|\n)-- " "\\1" out "${out}")
+  string(REGEX MATCHALL "(^|\n)Removed: " removed_lines "${out}")
+  string(REGEX MATCHALL "(^|\n)Left, " left_lines "${out}")
+  list(LENGTH removed_lines got_removed)
+  list(LENGTH left_lines got_left)
+  string(REGEX REPLACE "(^|\n)(Removed: |Left, |Uninstalled: |CMake Error at [^\n]*uninstall.cmake:[0-9]+ \\(message\\):|  Uninstall incomplete: |  /|Run the uninstall with sudo)[^\n]*" "" other "${out}")
+  string(STRIP "${other}" other)
+  if(NOT got EQUAL status OR NOT got_removed EQUAL removed OR NOT got_left EQUAL left OR other)
+    fail("the uninstall exited ${got}, expected ${status} with ${removed} removed and ${left} left:\n${out}")
+  endif()
+  set(said "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_line line)
+  string(FIND "\n${said}\n" "\n${line}\n" at)
+  if(at EQUAL -1)
+    fail("the uninstall did not say \"${line}\":\n${said}")
+  endif()
+endfunction()
+
+function(expect_no_files dir)
+  file(GLOB_RECURSE there "${dir}/*")
+  if(there)
+    fail("the uninstall left files behind: ${there}")
+  endif()
+endfunction()
+
+# A plain install: every program and its page, with the version in its
+# footer, and all of them removed again, with CMake's manifest.
+set(prefix "${scratch}/prefix")
+install("${prefix}")
+foreach(program IN LISTS PROGRAMS)
+  if(NOT EXISTS "${prefix}/bin/${program}")
+    fail("${program} not installed")
+  endif()
+  file(STRINGS "${prefix}/share/man/man1/${program}.1" footer REGEX "^[.]Os ")
+  if(NOT footer STREQUAL ".Os malibrojaci ${VERSION}")
+    fail("the installed page of ${program} does not give version ${VERSION}: ${footer}")
+  endif()
+endforeach()
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
+expect_no_files("${prefix}")
+if(EXISTS "${BUILD}/install_manifest.txt")
+  fail("the uninstall left CMake's manifest")
+endif()
+
+# A staged install, uninstalled from another directory, where a file of
+# other bytes is left and named, and then from its own, where all goes.
+file(MAKE_DIRECTORY "${scratch}/work")
+file(WRITE "${scratch}/elsewhere/stage/usr/bin/bad-substrings" "not ours\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=stage ${CMAKE_COMMAND} --install "${BUILD}"
+                        --config "${CONFIG}" --prefix /usr
+                WORKING_DIRECTORY "${scratch}/work" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/elsewhere")
+expect_line("Left, as it is not this build's: ${scratch}/elsewhere/stage/usr/bin/bad-substrings")
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/work")
+expect_no_files("${scratch}/work")
+
+# A file of other bytes at the install's path, and an installed file
+# changed since, are left and named.
+file(WRITE "${scratch}/own/bin/single-value" "not ours\n")
+uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=${scratch}/own)
+expect_line("Left, as it is not this build's: ${scratch}/own/bin/single-value")
+install("${prefix}")
+file(APPEND "${prefix}/share/man/man1/square-cuts.1" "changed\n")
+uninstall(1 ${all_but_one} 1 -DCMAKE_INSTALL_PREFIX=${prefix})
+expect_line("Left, as it is not this build's: ${prefix}/share/man/man1/square-cuts.1")
+
+# A stripped install is removed, a link to the build is left and named, and
+# where nothing is there, the paths looked at are named.
+file(REMOVE "${prefix}/share/man/man1/square-cuts.1")
+install("${prefix}" --strip)
+file(REMOVE "${prefix}/bin/single-value")
+file(GLOB built "${BUILD}/bin/single-value" "${BUILD}/bin/*/single-value")
+file(CREATE_LINK "${built}" "${prefix}/bin/single-value" SYMBOLIC)
+uninstall(1 ${all_but_one} 1 -DCMAKE_INSTALL_PREFIX=${prefix})
+expect_line("Left, as it is a link, which no install writes: ${prefix}/bin/single-value")
+file(REMOVE "${prefix}/bin/single-value")
+uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=${prefix})
+string(REGEX MATCHALL "\n  ${prefix}/" named "\n${said}")
+list(LENGTH named named)
+if(NOT named EQUAL files)
+  fail("the uninstall named ${named} paths, not ${files}:\n${said}")
+endif()
+
+# Files the uninstall may not remove are left with the reason, and sudo
+# suggested. Root may remove any file, so root runs it without the
+# capabilities that let it.
+install("${prefix}")
+file(CHMOD_RECURSE "${prefix}" PERMISSIONS OWNER_READ OWNER_EXECUTE)
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(as "")
+if(uid STREQUAL "0")
+  set(as setpriv --bounding-set=-dac_override,-dac_read_search --)
+endif()
+uninstall(1 0 ${files} -DCMAKE_INSTALL_PREFIX=${prefix} AS ${as})
+file(CHMOD_RECURSE "${prefix}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+expect_line("Left, as it could not be removed (Permission denied): ${prefix}/bin/square-cuts")
+expect_line("Run the uninstall with sudo where the install needed it.")
+file(REMOVE_RECURSE "${scratch}")
