@@ -200,10 +200,18 @@ int start(const std::vector<std::string>& words, const int (&fds)[3], const Run&
     si.hStdError = err.get();
     std::string line = commandLine(words);
     PROCESS_INFORMATION pi{};
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
-                       &pi) == 0) {
-        throw std::runtime_error("cannot start " + line + ": error " +
-                                 std::to_string(GetLastError()));
+    // wine now and then fails a start under load with ERROR_INTERNAL_ERROR,
+    // which a later try does not meet.
+    for (int tries = 1;; tries++) {
+        if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
+                           &pi) != 0) {
+            break;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || tries == 5) {
+            throw std::runtime_error("cannot start " + line + ": error " + std::to_string(error));
+        }
+        Sleep(100);
     }
     CloseHandle(pi.hThread);
     if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(how.timeout_ms)) != WAIT_OBJECT_0) {
