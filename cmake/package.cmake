@@ -6,35 +6,51 @@ file(GLOB pages "${root}/share/man/man1/*.1")
 
 # The files' times in the package are SOURCE_DATE_EPOCH's where it is set,
 # and otherwise the day of the latest release in the news, so that a package
-# has the same bytes wherever and whenever it is made.
+# has the same bytes wherever and whenever it is made. The day's seconds
+# since 1970 come from its count of days (Howard Hinnant's days_from_civil),
+# its RFC 2822 form from string(TIMESTAMP), which takes SOURCE_DATE_EPOCH.
 file(STRINGS "${CPACK_MALIBROJACI_NEWS}" latest REGEX "^## " LIMIT_COUNT 1)
-string(REGEX MATCH "[0-9]+-[0-9]+-[0-9]+" day "${latest}")
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND date -ud "${day}" +%s OUTPUT_VARIABLE epoch
-                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+if(NOT latest MATCHES " [(]([0-9][0-9][0-9][0-9])-0*([1-9][0-9]?)-0*([1-9][0-9]?)[)]")
+  message(FATAL_ERROR "No day (YYYY-MM-DD) in the latest release's heading: ${latest}")
+endif()
+set(y ${CMAKE_MATCH_1})
+set(m ${CMAKE_MATCH_2})
+if(m LESS_EQUAL 2)
+  math(EXPR y "${y} - 1")
+  math(EXPR m "${m} + 9")
+else()
+  math(EXPR m "${m} - 3")
+endif()
+math(EXPR era "${y} / 400")
+math(EXPR year_of_era "${y} - ${era} * 400")
+math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100
+                      + (153 * ${m} + 2) / 5 + ${CMAKE_MATCH_3} - 1")
+math(EXPR day_epoch "(${era} * 146097 + ${day_of_era} - 719468) * 86400")
+set(given "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} "${day_epoch}")
+string(TIMESTAMP day_rfc2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
+if(NOT given STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "${given}")
 endif()
 
 if(CPACK_GENERATOR STREQUAL "DEB")
-  # The maintainer, whom CPack takes from CPACK_PACKAGE_CONTACT too.
+  # The maintainer, whom CPack takes from CPACK_PACKAGE_CONTACT too, and
+  # whom cpack has asked for before it came here.
   set(maintainer "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
   if(NOT maintainer)
     set(maintainer "${CPACK_PACKAGE_CONTACT}")
-  endif()
-  if(NOT maintainer)
-    message(FATAL_ERROR "Name the package's maintainer: cpack -D CPACK_PACKAGE_CONTACT='Name <address>'")
   endif()
   # Where Debian wants them: the licence as the copyright file, the news of
   # the latest release as the changelog, signed by the maintainer on its
   # day, and the pages compressed.
   set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
   file(MAKE_DIRECTORY "${doc}")
-  configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${doc}/copyright" COPYONLY)
-  execute_process(COMMAND awk -v "name=${CPACK_PACKAGE_NAME}" -v "by=${maintainer}" [[
+  configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${doc}/copyright" COPYONLY NO_SOURCE_PERMISSIONS)
+  execute_process(COMMAND awk -v "name=${CPACK_PACKAGE_NAME}" -v "by=${maintainer}" -v "date=${day_rfc2822}" [[
       /^## / && day { exit }
       /^## / { day = substr($3, 2, 10); print name " (" $2 ") unstable; urgency=medium\n"; next }
       day && NF { sub(/^- /, "* "); print "  " $0 }
-      END { ("date -uRd " day) | getline date; print "\n -- " by "  " date }]]
+      END { print "\n -- " by "  " date }]]
     "${CPACK_MALIBROJACI_NEWS}" OUTPUT_FILE "${doc}/changelog" COMMAND_ERROR_IS_FATAL ANY)
   foreach(file IN LISTS pages ITEMS "${doc}/changelog")
     execute_process(COMMAND gzip -9n "${file}" COMMAND_ERROR_IS_FATAL ANY)
@@ -49,8 +65,8 @@ elseif(CPACK_GENERATOR STREQUAL "ZIP")
                     OUTPUT_FILE "${root}/${name}.html" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
   file(REMOVE_RECURSE "${root}/share")
-  configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${root}/LICENSE.txt" COPYONLY)
-  configure_file("${CPACK_RESOURCE_FILE_README}" "${root}/README.txt" COPYONLY)
+  configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${root}/LICENSE.txt" COPYONLY NO_SOURCE_PERMISSIONS)
+  configure_file("${CPACK_RESOURCE_FILE_README}" "${root}/README.txt" COPYONLY NO_SOURCE_PERMISSIONS)
   # No package where a page fails to link another, or a page links, or the
   # text names, a file that the package lacks.
   file(GLOB html RELATIVE "${root}" "${root}/*.html")

@@ -2,10 +2,11 @@
 # [DESTDIR=...] cmake [-DCMAKE_INSTALL_PREFIX=...] -P build/uninstall.cmake
 #
 # Removes each file that an install from this build writes with the same
-# DESTDIR and prefix (the configured one by default), if it is a regular file
-# that still holds the bytes of one of this build's configurations, as built
-# or as an install with --strip leaves it; any other file there is left and
-# named. Fails if it left one.
+# DESTDIR and prefix (the configured one by default), where every such file
+# there is a regular file that still holds the bytes of one of this build's
+# configurations, as built or as an install with --strip leaves it. Where
+# any other file is there, it removes none, names each that differs, and
+# fails; it fails too where it could not remove one.
 cmake_minimum_required(VERSION @CMAKE_MINIMUM_REQUIRED_VERSION@)
 if(NOT DEFINED CMAKE_INSTALL_PREFIX)
   set(CMAKE_INSTALL_PREFIX [[@CMAKE_INSTALL_PREFIX@]])
@@ -42,9 +43,12 @@ function(holds path ours result)
   endif()
 endfunction()
 
+# Each file of the build (in a multi-config tree, in a folder for each
+# configuration), and where the install puts it: the ones of this build's
+# bytes are removed, but only where no other file there differs.
+set(ours_there "")
+set(differ 0)
 foreach(name IN ITEMS @PROGRAMS@)
-  # Each file of the build (in a multi-config tree, in a folder for each
-  # configuration), and the folder the install puts it in.
   foreach(file IN ITEMS "bin|${name}@CMAKE_EXECUTABLE_SUFFIX@|@CMAKE_INSTALL_BINDIR@"
                         "man|${name}.1|@CMAKE_INSTALL_MANDIR@/man1")
     string(REPLACE "|" ";" file "${file}")
@@ -58,45 +62,55 @@ foreach(name IN ITEMS @PROGRAMS@)
     if(NOT EXISTS "${path}" AND NOT IS_SYMLINK "${path}")
       continue()
     endif()
-    set(why "it is not this build's")
+    set(why "it is not this build's (built or changed since the install?)")
     if(IS_SYMLINK "${path}")
       set(why "it is a link, which no install writes")
     elseif(NOT IS_DIRECTORY "${path}")
       foreach(candidate IN LISTS ours)
         holds("${path}" "${candidate}" ours_here)
         if(ours_here)
-          # rm gives the reason where it cannot remove the file.
-          if(CMAKE_HOST_UNIX)
-            execute_process(COMMAND rm -f -- "${path}" ERROR_VARIABLE reason
-                            ERROR_STRIP_TRAILING_WHITESPACE)
-            string(REGEX REPLACE "^rm: [^:]*: " "" reason "${reason}")
-          else()
-            file(REMOVE "${path}")
-            set(reason "")
-          endif()
-          set(why "it could not be removed")
-          if(reason)
-            string(APPEND why " (${reason})")
-          endif()
-          if(reason MATCHES "Permission denied")
-            set(denied TRUE)
-          endif()
+          list(APPEND ours_there "${path}")
+          set(why "")
           break()
         endif()
       endforeach()
     endif()
-    if(EXISTS "${path}" OR IS_SYMLINK "${path}")
-      message(STATUS "Left, as ${why}: ${path}")
-      math(EXPR left "${left} + 1")
-    else()
-      message(STATUS "Removed: ${path}")
-      math(EXPR removed "${removed} + 1")
+    if(why)
+      message(STATUS "Differs, as ${why}: ${path}")
+      math(EXPR differ "${differ} + 1")
     endif()
   endforeach()
 endforeach()
+if(differ GREATER 0)
+  message(FATAL_ERROR "Nothing removed, as ${differ} of the files differ from this build's: "
+                      "build what was installed and run the uninstall again, or remove them by hand")
+endif()
 
-# CMake's own record of the last install, which a later install rewrites.
-file(REMOVE "${build}/install_manifest.txt")
+foreach(path IN LISTS ours_there)
+  # rm gives the reason where it cannot remove the file.
+  if(CMAKE_HOST_UNIX)
+    execute_process(COMMAND rm -f -- "${path}" ERROR_VARIABLE reason ERROR_STRIP_TRAILING_WHITESPACE)
+    string(REGEX REPLACE "^rm: [^:]*: " "" reason "${reason}")
+  else()
+    file(REMOVE "${path}")
+    set(reason "")
+  endif()
+  if(EXISTS "${path}")
+    set(why "it could not be removed")
+    if(reason)
+      string(APPEND why " (${reason})")
+    endif()
+    if(reason MATCHES "Permission denied")
+      set(denied TRUE)
+    endif()
+    message(STATUS "Left, as ${why}: ${path}")
+    math(EXPR left "${left} + 1")
+  else()
+    message(STATUS "Removed: ${path}")
+    math(EXPR removed "${removed} + 1")
+  endif()
+endforeach()
+
 set(files "files")
 if(removed EQUAL 1)
   set(files "file")
@@ -106,7 +120,10 @@ if(denied)
 endif()
 if(left GREATER 0)
   message(FATAL_ERROR "Uninstall incomplete: ${removed} ${files} removed, ${left} left")
-elseif(removed EQUAL 0)
+endif()
+# CMake's own record of the last install, which a later install rewrites.
+file(REMOVE "${build}/install_manifest.txt")
+if(removed EQUAL 0)
   # Nothing of this build's at any path it looked at: name them, as a
   # prefix or DESTDIR other than the install's is the likely cause.
   list(JOIN looked "\n--   " looked)

@@ -3,10 +3,11 @@
 #
 # Installs from the build directory BUILD into scratch prefixes, checks the
 # installed pages' version, and requires the uninstall to remove all of a
-# plain, a staged and a stripped install, and nothing that is not the
-# build's (another file, a changed one, a link), naming each such file with
-# the reason; where nothing is there, to name the paths it looked at; and
-# where it may not remove a file, to give the reason and a hint of sudo.
+# plain, a staged and a stripped install; to remove nothing where a file
+# there is not the build's (another file, a changed one, a link), naming
+# each such file with the reason; where nothing is there, to name the paths
+# it looked at; and where it may not remove a file, to give the reason and
+# a hint of sudo.
 cmake_minimum_required(VERSION 3.20)
 set(scratch "${BUILD}/install-test")
 file(REMOVE_RECURSE "${scratch}")
@@ -26,9 +27,9 @@ function(install prefix)
 endfunction()
 
 # Runs the uninstall with the arguments after STATUS, REMOVED and LEFT, and
-# requires that exit status, that many files said removed and left, and no
-# words of CMake's own but in its error's first line. Its lines are left in
-# the variable said.
+# requires that exit status, that many files said removed and said to differ
+# or left, and no words of CMake's own but in its error's first line. Its
+# lines are left in the variable said.
 function(uninstall status removed left)
   cmake_parse_arguments(PARSE_ARGV 3 "" "" "DESTDIR;IN" "AS")
   if(NOT _IN)
@@ -39,10 +40,10 @@ function(uninstall status removed left)
                   WORKING_DIRECTORY "${_IN}" RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE out)
   string(REGEX REPLACE "(^|\n)-- " "\\1" out "${out}")
   string(REGEX MATCHALL "(^|\n)Removed: " removed_lines "${out}")
-  string(REGEX MATCHALL "(^|\n)Left, " left_lines "${out}")
+  string(REGEX MATCHALL "(^|\n)(Differs|Left), " left_lines "${out}")
   list(LENGTH removed_lines got_removed)
   list(LENGTH left_lines got_left)
-  string(REGEX REPLACE "(^|\n)(Removed: |Left, |Uninstalled: |CMake Error at [^\n]*uninstall.cmake:[0-9]+ \\(message\\):|  Uninstall incomplete: |  /|Run the uninstall with sudo)[^\n]*" "" other "${out}")
+  string(REGEX REPLACE "(^|\n)(Removed: |Differs, |Left, |Uninstalled: |CMake Error at [^\n]*uninstall.cmake:[0-9]+ \\(message\\):|  |Run the uninstall with sudo)[^\n]*" "" other "${out}")
   string(STRIP "${other}" other)
   if(NOT got EQUAL status OR NOT got_removed EQUAL removed OR NOT got_left EQUAL left OR other)
     fail("the uninstall exited ${got}, expected ${status} with ${removed} removed and ${left} left:\n${out}")
@@ -83,38 +84,60 @@ if(EXISTS "${BUILD}/install_manifest.txt")
   fail("the uninstall left CMake's manifest")
 endif()
 
+function(expect_manifest)
+  if(NOT EXISTS "${BUILD}/install_manifest.txt")
+    fail("the uninstall removed CMake's manifest, though it removed nothing")
+  endif()
+endfunction()
+
 # A staged install, uninstalled from another directory, where a file of
-# other bytes is left and named, and then from its own, where all goes.
+# other bytes is named and nothing removed, and then from its own, where
+# all goes.
+set(differs "Differs, as it is not this build's (built or changed since the install?)")
 file(MAKE_DIRECTORY "${scratch}/work")
 file(WRITE "${scratch}/elsewhere/stage/usr/bin/bad-substrings" "not ours\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=stage ${CMAKE_COMMAND} --install "${BUILD}"
                         --config "${CONFIG}" --prefix /usr
                 WORKING_DIRECTORY "${scratch}/work" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/elsewhere")
-expect_line("Left, as it is not this build's: ${scratch}/elsewhere/stage/usr/bin/bad-substrings")
+expect_line("${differs}: ${scratch}/elsewhere/stage/usr/bin/bad-substrings")
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/work")
 expect_no_files("${scratch}/work")
 
-# A file of other bytes at the install's path, and an installed file
-# changed since, are left and named.
-file(WRITE "${scratch}/own/bin/single-value" "not ours\n")
-uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=${scratch}/own)
-expect_line("Left, as it is not this build's: ${scratch}/own/bin/single-value")
+# Installed programs that differ from the build's, as after the build is
+# built again, and an installed page changed since: each is named, and
+# nothing is removed, not even CMake's manifest.
+install("${prefix}")
+foreach(program IN LISTS PROGRAMS)
+  file(APPEND "${prefix}/bin/${program}" "built again")
+endforeach()
+uninstall(1 0 ${programs} -DCMAKE_INSTALL_PREFIX=${prefix})
+foreach(program IN LISTS PROGRAMS)
+  expect_line("${differs}: ${prefix}/bin/${program}")
+  if(NOT EXISTS "${prefix}/share/man/man1/${program}.1")
+    fail("the uninstall removed the page of ${program}, though it removed nothing")
+  endif()
+endforeach()
+expect_manifest()
 install("${prefix}")
 file(APPEND "${prefix}/share/man/man1/square-cuts.1" "changed\n")
-uninstall(1 ${all_but_one} 1 -DCMAKE_INSTALL_PREFIX=${prefix})
-expect_line("Left, as it is not this build's: ${prefix}/share/man/man1/square-cuts.1")
+uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=${prefix})
+expect_line("${differs}: ${prefix}/share/man/man1/square-cuts.1")
 
-# A stripped install is removed, a link to the build is left and named, and
-# where nothing is there, the paths looked at are named.
+# A link to the build is named, and nothing removed; once it is gone, a
+# stripped install is removed, and where nothing is there, the paths looked
+# at are named.
 file(REMOVE "${prefix}/share/man/man1/square-cuts.1")
 install("${prefix}" --strip)
 file(REMOVE "${prefix}/bin/single-value")
 file(GLOB built "${BUILD}/bin/single-value" "${BUILD}/bin/*/single-value")
 file(CREATE_LINK "${built}" "${prefix}/bin/single-value" SYMBOLIC)
-uninstall(1 ${all_but_one} 1 -DCMAKE_INSTALL_PREFIX=${prefix})
-expect_line("Left, as it is a link, which no install writes: ${prefix}/bin/single-value")
+uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=${prefix})
+expect_line("Differs, as it is a link, which no install writes: ${prefix}/bin/single-value")
+expect_manifest()
 file(REMOVE "${prefix}/bin/single-value")
+uninstall(0 ${all_but_one} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
+expect_no_files("${prefix}")
 uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=${prefix})
 string(REGEX MATCHALL "\n  ${prefix}/" named "\n${said}")
 list(LENGTH named named)
@@ -136,4 +159,5 @@ uninstall(1 0 ${files} -DCMAKE_INSTALL_PREFIX=${prefix} AS ${as})
 file(CHMOD_RECURSE "${prefix}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 expect_line("Left, as it could not be removed (Permission denied): ${prefix}/bin/square-cuts")
 expect_line("Run the uninstall with sudo where the install needed it.")
+expect_manifest()
 file(REMOVE_RECURSE "${scratch}")
