@@ -55,6 +55,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   foreach(file IN LISTS pages ITEMS "${doc}/changelog")
     execute_process(COMMAND gzip -9n "${file}" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
+elseif(CPACK_GENERATOR STREQUAL "TGZ")
+  # For any Linux: the licence and a short text beside bin/ and share/.
+  configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${root}/LICENSE" COPYONLY NO_SOURCE_PERMISSIONS)
+  configure_file("${CPACK_RESOURCE_FILE_README}" "${root}/README.txt" COPYONLY NO_SOURCE_PERMISSIONS)
 elseif(CPACK_GENERATOR STREQUAL "ZIP")
   # For Windows: the pages as HTML, each linking the others, which lie beside
   # it, with the licence and a short text for those who run the programs.

@@ -1,0 +1,62 @@
+# SPDX-License-Identifier: MIT
+# cmake -DBIN=... -DPROGRAMS=a,b,... -P static-test.cmake
+#
+# Requires each static program built in BIN to be a static PIE with full
+# RELRO and a stack that does not execute, some program's own code to have
+# the stack protector, and each program, from BIN or from the folder that
+# MALIBROJACI_BIN names, to answer in a root that holds nothing but it as it
+# answers here.
+cmake_minimum_required(VERSION 3.20)
+string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
+set(dir "$ENV{MALIBROJACI_BIN}")
+if(dir STREQUAL "")
+  set(dir "${BIN}")
+endif()
+execute_process(COMMAND unshare -r true RESULT_VARIABLE cannot OUTPUT_QUIET ERROR_QUIET)
+if(cannot)
+  message("skipped: unshare -r, which makes a root of a folder here, does not run")
+  return()
+endif()
+
+function(output_of)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE out COMMAND_ERROR_IS_FATAL ANY)
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+set(protected "")
+foreach(name IN LISTS PROGRAMS)
+  set(program "${BIN}/${name}")
+  output_of(readelf -hlWd "${program}")
+  if(NOT out MATCHES "Type: +DYN" OR out MATCHES "INTERP")
+    message(FATAL_ERROR "${name} is not a static PIE:\n${out}")
+  endif()
+  if(NOT out MATCHES "GNU_RELRO" OR NOT out MATCHES "\\(FLAGS(_1)?\\)[^\n]* NOW")
+    message(FATAL_ERROR "${name} lacks full RELRO:\n${out}")
+  endif()
+  if(NOT out MATCHES "GNU_STACK[^\n]* RW  ")
+    message(FATAL_ERROR "${name} has an executable stack, or none marked:\n${out}")
+  endif()
+  output_of(objdump -d --disassemble=main "${program}")
+  if(out MATCHES "call[^\n]*<__stack_chk_fail")
+    list(APPEND protected ${name})
+  endif()
+
+  # The same answer, error output and status in a root of its own.
+  set(alone "${BIN}/alone-${name}")
+  file(REMOVE_RECURSE "${alone}")
+  file(COPY "${dir}/${name}" DESTINATION "${alone}")
+  file(WRITE "${alone}.in" "BAAC\n")
+  execute_process(COMMAND "${dir}/${name}" INPUT_FILE "${alone}.in" RESULT_VARIABLE status
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  execute_process(COMMAND unshare -r chroot "${alone}" "/${name}" INPUT_FILE "${alone}.in"
+                  RESULT_VARIABLE status_alone OUTPUT_VARIABLE out_alone ERROR_VARIABLE err_alone)
+  file(REMOVE_RECURSE "${alone}" "${alone}.in")
+  if(NOT "${status_alone}|${out_alone}|${err_alone}" STREQUAL "${status}|${out}|${err}")
+    message(FATAL_ERROR "${name} answers otherwise in a root that holds nothing but it: "
+                        "${status_alone}, \"${out_alone}\", \"${err_alone}\"; here: ${status}, \"${out}\", \"${err}\"")
+  endif()
+endforeach()
+if(NOT protected)
+  message(FATAL_ERROR "no program's main has the stack protector")
+endif()
+message("static PIEs with full RELRO, each answering alone; the stack protector in ${protected}")
