@@ -21,7 +21,10 @@ function(fail)
   message(FATAL_ERROR "${text}")
 endfunction()
 
+# Installs into an empty prefix: cmake --install leaves a file whose time is
+# within a second of the build's, as one changed just after a build is.
 function(install prefix)
+  file(REMOVE_RECURSE "${prefix}")
   execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix "${prefix}" ${ARGN}
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
@@ -127,7 +130,6 @@ expect_line("${differs}: ${prefix}/share/man/man1/square-cuts.1")
 # A link to the build is named, and nothing removed; once it is gone, a
 # stripped install is removed, and where nothing is there, the paths looked
 # at are named.
-file(REMOVE "${prefix}/share/man/man1/square-cuts.1")
 install("${prefix}" --strip)
 file(REMOVE "${prefix}/bin/single-value")
 file(GLOB built "${BUILD}/bin/single-value" "${BUILD}/bin/*/single-value")
