@@ -102,6 +102,9 @@ public:
         static int made = 0;
         path_ = testing::TempDir() + "malibrojaci-" + std::to_string(getpid()) + "-" +
                 std::to_string(made++);
+        // One there already is left by an earlier process of this number,
+        // which ended before it could remove it.
+        (void)std::remove(path_.c_str());
         const blackbox::Fd fd = blackbox::open(path_, O_WRONLY | O_CREAT | O_EXCL);
         blackbox::write(fd.get(), bytes);
     }
