@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
-# cmake -DBIN=... -DPROGRAMS=a,b,... -P static-test.cmake
+# cmake -DBIN=... -DPROGRAMS=a,b,... -DWORK=... -P static-test.cmake
 #
 # Requires each static program built in BIN to be a static PIE with full
 # RELRO and a stack that does not execute, some program's own code to have
 # the stack protector, and each program, from BIN or from the folder that
 # MALIBROJACI_BIN names, to answer in a root that holds nothing but it as it
-# answers here.
+# answers here. Each root is made under WORK, away from the programs, where
+# an uninstall running beside this test looks for this build's files.
 cmake_minimum_required(VERSION 3.20)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 set(dir "$ENV{MALIBROJACI_BIN}")
@@ -42,7 +43,7 @@ foreach(name IN LISTS PROGRAMS)
   endif()
 
   # The same answer, error output and status in a root of its own.
-  set(alone "${BIN}/alone-${name}")
+  set(alone "${WORK}/alone-${name}")
   file(REMOVE_RECURSE "${alone}")
   file(COPY "${dir}/${name}" DESTINATION "${alone}")
   file(WRITE "${alone}.in" "BAAC\n")
