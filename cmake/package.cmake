@@ -33,6 +33,15 @@ if(NOT given STREQUAL "")
   set(ENV{SOURCE_DATE_EPOCH} "${given}")
 endif()
 
+# The short text of a tarball or a .zip, README.txt, which names the folder
+# that the package unpacks into, the package's file name without its
+# extension, where it says @FOLDER@.
+function(write_readme)
+  file(READ "${CPACK_RESOURCE_FILE_README}" text)
+  string(REPLACE "@FOLDER@" "${CPACK_PACKAGE_FILE_NAME}" text "${text}")
+  file(WRITE "${root}/README.txt" "${text}")
+endfunction()
+
 if(CPACK_GENERATOR STREQUAL "DEB")
   # The maintainer, whom CPack takes from CPACK_PACKAGE_CONTACT too, and
   # whom cpack has asked for before it came here.
@@ -58,7 +67,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 elseif(CPACK_GENERATOR STREQUAL "TGZ")
   # For any Linux: the licence and a short text beside bin/ and share/.
   configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${root}/LICENSE" COPYONLY NO_SOURCE_PERMISSIONS)
-  configure_file("${CPACK_RESOURCE_FILE_README}" "${root}/README.txt" COPYONLY NO_SOURCE_PERMISSIONS)
+  write_readme()
 elseif(CPACK_GENERATOR STREQUAL "ZIP")
   # For Windows: the pages as HTML, each linking the others, which lie beside
   # it, with the licence and a short text for those who run the programs.
@@ -70,7 +79,7 @@ elseif(CPACK_GENERATOR STREQUAL "ZIP")
   endforeach()
   file(REMOVE_RECURSE "${root}/share")
   configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${root}/LICENSE.txt" COPYONLY NO_SOURCE_PERMISSIONS)
-  configure_file("${CPACK_RESOURCE_FILE_README}" "${root}/README.txt" COPYONLY NO_SOURCE_PERMISSIONS)
+  write_readme()
   # No package where a page fails to link another, or a page links, or the
   # text names, a file that the package lacks.
   file(GLOB html RELATIVE "${root}" "${root}/*.html")
