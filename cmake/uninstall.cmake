@@ -152,8 +152,8 @@ if(dpkg_query AND ours AND refused EQUAL 0)
 endif()
 if(refused GREATER 0)
   message(FATAL_ERROR "Nothing removed, as ${refused} of the files are not this build's to remove: "
-                      "build what was installed and run the uninstall again, or remove by hand "
-                      "those that differ")
+                      "where one differs, build what was installed and run the uninstall again, "
+                      "or remove it by hand")
 endif()
 
 # All or nothing: each file is renamed aside in its folder, which takes the
