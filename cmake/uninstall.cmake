@@ -124,23 +124,22 @@ endforeach()
 
 # A file that dpkg has of a package is that package's, also where this
 # build made it. dpkg looks up a path as it is, where '\' escapes its
-# wildcards, and Debian 12 lists a file of /usr/bin/, /usr/lib/, ... as
-# /bin/..., /lib/...: it is asked for the file's real path, and that without
-# /usr. It is asked only where nothing else keeps the files, as each
-# question takes a while.
+# wildcards (a pattern with one it matches with every file it has, which
+# takes longer), and Debian 12 lists a file of /usr/bin/, /usr/lib/, ... as
+# /bin/..., /lib/...: it is asked for the file's real path, then that
+# without /usr. It is asked only where nothing else keeps the files.
 if(dpkg_query AND ours AND refused EQUAL 0)
   foreach(item IN LISTS ours)
     set(real "${real_${item}}")
     foreach(char IN ITEMS "\\" "*" "?" "[")
       string(REPLACE "${char}" "\\${char}" real "${real}")
     endforeach()
-    set(merged "${real}")
+    execute_process(COMMAND "${dpkg_query}" --search "${real}" OUTPUT_VARIABLE package ERROR_QUIET)
     string(FIND "${real}" "/usr/" at)
-    if(at EQUAL 0)
+    if(NOT package AND at EQUAL 0)
       string(SUBSTRING "${real}" 4 -1 merged)
+      execute_process(COMMAND "${dpkg_query}" --search "${merged}" OUTPUT_VARIABLE package ERROR_QUIET)
     endif()
-    execute_process(COMMAND "${dpkg_query}" --search "${real}" "${merged}"
-                    OUTPUT_VARIABLE package ERROR_QUIET)
     string(FIND "${package}" ": " colon)
     if(NOT colon EQUAL -1)
       string(SUBSTRING "${package}" 0 ${colon} package)
