@@ -3,31 +3,32 @@
 #
 # Removes what an install from this build directory writes with the same
 # DESTDIR (taken from the environment) and prefix (the configured one by
-# default): each program and its page. It removes all of them or none:
+# default): each program and its page, of those that are there, all of
+# them or none.
 #
 # - Each file there must be a regular file that still holds the bytes of
 #   one of this build's configurations, as built or as an install with
-#   --strip leaves it. Where one is not (other bytes, as after building
+#   --strip leaves it. Where one does not (other bytes, as after building
 #   again, a link, a directory), it is named with the reason, and nothing is
 #   removed.
-# - It keeps, naming them, the build's own files, whatever links lead
-#   there, and files that dpkg has of a package (it asks dpkg which of its
-#   files have these names, and keeps those whose real path is one of
-#   them, as /bin/... is /usr/bin/... on Debian): the package manager
-#   removes those.
+# - Nor is anything removed where one of them is the build's own file,
+#   whatever links lead there (their real paths are the same), or a file
+#   that dpkg has of a package, which apt or dpkg removes: dpkg is asked for
+#   its real path, and on Debian 12, where /bin/... is /usr/bin/..., for
+#   that path without /usr too. Each is named, with the package.
 # - It renames each file aside in its folder first, which takes the same
-#   rights as removing it; where one cannot be (no permission, an
-#   immutable file), it names it with the reason, puts back those it
-#   renamed, and removes nothing. Only then does it remove them; where one
-#   still cannot be removed, it puts that one back and names the files
-#   removed and those left.
+#   rights as removing it; where one cannot be (no permission, an immutable
+#   file, a read-only file system), it names each such file with the
+#   reason, puts back those it renamed, and removes nothing. Only then does
+#   it remove them; where one still cannot be removed, it puts that one
+#   back and names the files removed and those left.
 # - CMake's record of the last install, build/install_manifest.txt, goes
-#   only where this run removed every file it lists; a later install
-#   writes it again.
+#   only where this run removed every file it lists: after a mistyped
+#   prefix it stays.
 # - The paths may hold any character, ';' and brackets included: each is a
-#   variable of its own, never a list, a glob or a regular expression. The
-#   stripped copy it compares with is made in the build directory and
-#   removed at once; it writes nowhere else.
+#   variable of its own, never a list, a glob or a regular expression. It
+#   writes nothing but a stripped copy to compare with, in the build
+#   directory, which it removes at once.
 #
 # Where nothing of the install is there, it names the paths it looked at,
 # as a prefix or DESTDIR other than the install's is the likely cause. It
@@ -82,7 +83,6 @@ foreach(name IN ITEMS @PROGRAMS@)
       set(file "${name}.1")
       set(dir "@QUOTED_CMAKE_INSTALL_MANDIR@/man1")
     endif()
-    set(file_${item} "${file}")
     get_filename_component(install "${dir}/${file}" ABSOLUTE BASE_DIR "${CMAKE_INSTALL_PREFIX}")
     set(install_${item} "${install}")
     get_filename_component(path "$ENV{DESTDIR}${install}" ABSOLUTE)
