@@ -37,14 +37,11 @@ function(install prefix)
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-# Runs the uninstall with the arguments after STATUS, REMOVED and LEFT, and
-# requires that exit status, that many files said removed and said to differ
-# or left, and no words of CMake's own but in its error's first line. Its
-# lines are left in the variable said.
 # The files and links under DIR, one a line, sorted; find(1) takes DIR as
 # it is, where a glob would take its brackets and stars as patterns.
 function(files_in dir var)
-  execute_process(COMMAND find "${dir}" ! -type d COMMAND sort OUTPUT_VARIABLE found COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND find "${dir}" ! -type d COMMAND sort OUTPUT_VARIABLE found
+                  COMMAND_ERROR_IS_FATAL ANY)
   set(${var} "${found}" PARENT_SCOPE)
 endfunction()
 
