@@ -38,6 +38,8 @@ cmake_minimum_required(VERSION 3.21)
 if(NOT DEFINED CMAKE_INSTALL_PREFIX)
   set(CMAKE_INSTALL_PREFIX "@QUOTED_CMAKE_INSTALL_PREFIX@")
 endif()
+# A relative prefix is taken in the current directory, as the install takes it.
+get_filename_component(CMAKE_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 set(build "${CMAKE_CURRENT_LIST_DIR}")
 set(strip "@QUOTED_CMAKE_STRIP@")
 find_program(dpkg_query dpkg-query)

@@ -111,9 +111,12 @@ foreach(program IN LISTS PROGRAMS)
 endforeach()
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
 expect_no_files("${prefix}")
-if(EXISTS "${BUILD}/install_manifest.txt")
-  fail("the uninstall left CMake's manifest")
-endif()
+function(expect_no_manifest)
+  if(EXISTS "${BUILD}/install_manifest.txt")
+    fail("the uninstall left CMake's manifest")
+  endif()
+endfunction()
+expect_no_manifest()
 
 function(expect_manifest)
   if(NOT EXISTS "${BUILD}/install_manifest.txt")
@@ -134,6 +137,15 @@ uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/elsewhe
 expect_line("${differs}: ${scratch}/elsewhere/stage/usr/bin/bad-substrings")
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/work")
 expect_no_files("${scratch}/work")
+expect_no_manifest()
+
+# A relative prefix, which the install and the uninstall take in the
+# current directory, and which the manifest lists whole.
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix relative
+                WORKING_DIRECTORY "${scratch}/work" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=relative IN "${scratch}/work")
+expect_no_files("${scratch}/work")
+expect_no_manifest()
 
 # Paths that a CMake list, a glob or a regular expression takes apart: a
 # prefix that holds a ';', an unbalanced '[', or brackets, stars, a space
@@ -147,9 +159,7 @@ foreach(i 1 2 3)
   install("${odd_${i}}")
   uninstall(0 ${files} 0 "-DCMAKE_INSTALL_PREFIX=${odd_${i}}")
   expect_no_files("${odd_${i}}")
-  if(EXISTS "${BUILD}/install_manifest.txt")
-    fail("the uninstall left CMake's manifest of the install in ${odd_${i}}")
-  endif()
+  expect_no_manifest()
 endforeach()
 set(victim "${scratch}/victim/usr/bin/single-value")
 file(MAKE_DIRECTORY "${scratch}/victim/usr/bin")
