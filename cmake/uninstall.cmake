@@ -197,7 +197,8 @@ if(failed GREATER 0)
 endif()
 
 # Removing a file renamed aside fails only where something changed since:
-# that one is put back, and each is named as removed or left.
+# that one is put back where it can be, the others are removed, and each is
+# named as removed or left.
 set(removed 0)
 set(left 0)
 set(gone "")
@@ -205,8 +206,13 @@ foreach(item IN LISTS moved)
   set(aside "${path_${item}}.uninstall-${random}")
   file(REMOVE "${aside}")
   if(EXISTS "${aside}" OR IS_SYMLINK "${aside}")
-    file(RENAME "${aside}" "${path_${item}}")
-    message(STATUS "Left, as it could not be removed: ${path_${item}}")
+    file(RENAME "${aside}" "${path_${item}}" RESULT result)
+    if(result)
+      message(STATUS "Left as ${aside}, as it could not be removed nor renamed back "
+                     "(${result}): ${path_${item}}")
+    else()
+      message(STATUS "Left, as it could not be removed: ${path_${item}}")
+    endif()
     math(EXPR left "${left} + 1")
   else()
     message(STATUS "Removed: ${path_${item}}")
