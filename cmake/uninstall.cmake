@@ -116,6 +116,13 @@ foreach(name IN ITEMS @PROGRAMS@)
       elseif(NOT why)
         list(APPEND ours ${item})
       endif()
+    elseif(CMAKE_HOST_UNIX)
+      # EXISTS is false for a file that cannot be read: test(1) tells such a
+      # file from one that is not there.
+      execute_process(COMMAND test -e "${path}" RESULT_VARIABLE absent)
+      if(absent EQUAL 0)
+        set(why "Kept, as it cannot be read to compare it with the build's")
+      endif()
     endif()
     if(why)
       message(STATUS "${why}: ${path}")
