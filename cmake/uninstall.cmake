@@ -117,11 +117,24 @@ foreach(name IN ITEMS @PROGRAMS@)
         list(APPEND ours ${item})
       endif()
     elseif(CMAKE_HOST_UNIX)
-      # EXISTS is false for a file that cannot be read: test(1) tells such a
-      # file from one that is not there.
+      # EXISTS is false for a file that cannot be read, and for one in a
+      # folder that cannot be searched: test(1) tells those from a file that
+      # is not there, where the nearest of its folders that is there can be
+      # searched.
+      get_filename_component(dir "${path}" DIRECTORY)
+      while(NOT IS_DIRECTORY "${dir}")
+        get_filename_component(up "${dir}" DIRECTORY)
+        if(up STREQUAL dir)
+          break()
+        endif()
+        set(dir "${up}")
+      endwhile()
       execute_process(COMMAND test -e "${path}" RESULT_VARIABLE absent)
+      execute_process(COMMAND test -x "${dir}" RESULT_VARIABLE hidden)
       if(absent EQUAL 0)
         set(why "Kept, as it cannot be read to compare it with the build's")
+      elseif(NOT hidden EQUAL 0)
+        set(why "Kept, as ${dir} cannot be searched for it")
       endif()
     endif()
     if(why)

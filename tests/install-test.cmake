@@ -257,14 +257,19 @@ if(NOT there STREQUAL installed)
   fail("the uninstall removed files, though it could not remove all:\n${there}")
 endif()
 expect_manifest()
-# A file it may not read is not taken for one that is not there.
+# Nor is a file it may not read, or one in a folder it may not search,
+# taken for one that is not there.
 file(CHMOD "${prefix}/bin/square-cuts" PERMISSIONS OWNER_WRITE)
 uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=${prefix} AS ${as})
 file(CHMOD "${prefix}/bin/square-cuts" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 expect_line("Kept, as it cannot be read to compare it with the build's: ${prefix}/bin/square-cuts")
+file(CHMOD "${prefix}/share/man" PERMISSIONS OWNER_READ OWNER_WRITE)
+uninstall(1 0 ${programs} -DCMAKE_INSTALL_PREFIX=${prefix} AS ${as})
+file(CHMOD "${prefix}/share/man" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+expect_line("Kept, as ${prefix}/share/man cannot be searched for it: ${prefix}/share/man/man1/square-cuts.1")
 files_in("${prefix}" there)
 if(NOT there STREQUAL installed)
-  fail("the uninstall removed files, though one could not be read:\n${there}")
+  fail("the uninstall removed files, though it could not look at all:\n${there}")
 endif()
 # file(CHMOD_RECURSE) would take the path as a glob: chmod(1) takes it as it is.
 execute_process(COMMAND chmod -R a-w "${prefix}" COMMAND_ERROR_IS_FATAL ANY)
