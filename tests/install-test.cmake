@@ -259,13 +259,14 @@ endif()
 expect_manifest()
 # Nor is a file it may not read, or one in a folder it may not search,
 # taken for one that is not there.
-file(CHMOD "${prefix}/bin/square-cuts" PERMISSIONS OWNER_WRITE)
+# file(CHMOD) takes a file it may not read for none; chmod(1) does not.
+execute_process(COMMAND chmod u-r "${prefix}/bin/square-cuts" COMMAND_ERROR_IS_FATAL ANY)
 uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=${prefix} AS ${as})
-file(CHMOD "${prefix}/bin/square-cuts" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+execute_process(COMMAND chmod u+r "${prefix}/bin/square-cuts" COMMAND_ERROR_IS_FATAL ANY)
 expect_line("Kept, as it cannot be read to compare it with the build's: ${prefix}/bin/square-cuts")
-file(CHMOD "${prefix}/share/man" PERMISSIONS OWNER_READ OWNER_WRITE)
+execute_process(COMMAND chmod u-x "${prefix}/share/man" COMMAND_ERROR_IS_FATAL ANY)
 uninstall(1 0 ${programs} -DCMAKE_INSTALL_PREFIX=${prefix} AS ${as})
-file(CHMOD "${prefix}/share/man" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+execute_process(COMMAND chmod u+x "${prefix}/share/man" COMMAND_ERROR_IS_FATAL ANY)
 expect_line("Kept, as ${prefix}/share/man cannot be searched for it: ${prefix}/share/man/man1/square-cuts.1")
 files_in("${prefix}" there)
 if(NOT there STREQUAL installed)
