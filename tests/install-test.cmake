@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# cmake -DBUILD=... -DCONFIG=... -DPROGRAMS=a,b,... -DVERSION=... -P install-test.cmake
+# cmake -DBUILD=... -DSOURCE=... -DCONFIG=... -DPROGRAMS=a,b,... -DVERSION=... -P install-test.cmake
 #
-# Installs from the build directory BUILD into scratch prefixes, checks the
-# installed pages' version, and requires the uninstall to remove all of a
+# Installs from the build directory BUILD into scratch prefixes, checks that
+# each installed page is the one in the tree SOURCE but for its version, and requires the uninstall to remove all of a
 # plain, a staged and a stripped install, also at paths that hold ';' or
 # brackets; to remove nothing where a file there is not the build's
 # (another file, a changed one, a link, a directory) or is the build's own,
@@ -74,7 +74,7 @@ function(uninstall status removed left)
   string(REGEX MATCHALL "(^|\n)(Differs|Kept|Left), " left_lines "${out}")
   list(LENGTH removed_lines got_removed)
   list(LENGTH left_lines got_left)
-  string(REGEX REPLACE "(^|\n)(Removed: |Differs, |Kept, |Left, |Uninstalled: |CMake Error at [^\n]*uninstall.cmake:[0-9]+ \\(message\\):|  |Run the uninstall with sudo)[^\n]*" "" other "${out}")
+  string(REGEX REPLACE "(^|\n)(Removed: |Differs, |Kept, |Left, |Uninstalled: |CMake Error at [^\n]*uninstall.cmake:[0-9]+ \\(message\\):|  |Run the uninstall with sudo|The last install from this build)[^\n]*" "" other "${out}")
   string(STRIP "${other}" other)
   if(NOT got EQUAL status OR NOT got_removed EQUAL removed OR NOT got_left EQUAL left OR other)
     fail("the uninstall exited ${got}, expected ${status} with ${removed} removed and ${left} left:\n${out}")
@@ -107,6 +107,13 @@ foreach(program IN LISTS PROGRAMS)
   file(STRINGS "${prefix}/share/man/man1/${program}.1" footer REGEX "^[.]Os ")
   if(NOT footer STREQUAL ".Os malibrojaci ${VERSION}")
     fail("the installed page of ${program} does not give version ${VERSION}: ${footer}")
+  endif()
+  # Byte for byte as written, but for the version.
+  file(READ "${SOURCE}/${program}/${program}.1" expected)
+  string(REPLACE "\n.Os malibrojaci\n" "\n.Os malibrojaci ${VERSION}\n" expected "${expected}")
+  file(READ "${prefix}/share/man/man1/${program}.1" page)
+  if(NOT page STREQUAL expected)
+    fail("the installed page of ${program} is not ${program}/${program}.1 with version ${VERSION}")
   endif()
 endforeach()
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
@@ -224,6 +231,22 @@ endforeach()
 # and CMake's manifest of the install is kept.
 install("${prefix}")
 uninstall(0 0 0 "-DCMAKE_INSTALL_PREFIX=${prefix}-typo")
+expect_manifest()
+set(last "The last install from this build, as ${BUILD}/install_manifest.txt lists it, wrote")
+expect_line("${last} ${prefix}/bin/single-value")
+
+# A file that a package has, as dpkg says, is the package's: nothing is
+# removed, and the package is named. This dpkg-query has square-cuts alone.
+file(WRITE "${scratch}/dpkg-query" [=[#!/bin/sh
+case $2 in
+*/bin/square-cuts) echo "some-package: $2" ;;
+*) echo "dpkg-query: no path found matching pattern $2" >&2; exit 1 ;;
+esac
+]=])
+execute_process(COMMAND chmod +x "${scratch}/dpkg-query" COMMAND_ERROR_IS_FATAL ANY)
+uninstall(1 0 1 "-DCMAKE_INSTALL_PREFIX=${prefix}" "-DDPKG_QUERY=${scratch}/dpkg-query")
+set(kept "Kept, as dpkg has it of the package some-package, which apt or dpkg removes")
+expect_line("${kept}: ${prefix}/bin/square-cuts")
 expect_manifest()
 
 # The build's own programs, reached through a link to their folder, are
