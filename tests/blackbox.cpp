@@ -9,6 +9,8 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <thread>
+#include <tuple>
 
 #ifdef _WIN32
 #include <io.h>
@@ -24,7 +26,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 extern char** environ;  // POSIX declares it, but in no header
 #endif
@@ -119,6 +120,62 @@ std::string contents(int fd)
     check(rewindFd(fd) == 0 ? 0 : errno, "lseek");
     return rest(fd);
 }
+
+// A pipe that holds the bytes for the program to read, written from a thread
+// of its own as the program reads them. The write end goes after the last
+// byte, or where they end in a line feed, only with the object, once the
+// program has ended: then the read end goes first, which also ends a write
+// that the program left unread.
+class PipeInput {
+public:
+    explicit PipeInput(std::string bytes)
+    {
+        std::tie(read_, write_) = pipe();
+        const bool keep = !bytes.empty() && bytes.back() == '\n';
+        writer_ = std::thread([this, bytes = std::move(bytes), keep] {
+#ifndef _WIN32
+            // A reader that has gone fails the write with EPIPE, and does not
+            // end the tests with SIGPIPE.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            (void)pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+#endif
+            std::size_t done = 0;
+            while (done < bytes.size()) {
+                const auto n = writeFd(write_.get(), bytes.data() + done,
+                                       static_cast<unsigned>(bytes.size() - done));
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n <= 0) {
+                    break;  // the program has gone without reading them all
+                }
+                done += static_cast<std::size_t>(n);
+            }
+            if (!keep) {
+                write_ = Fd();
+            }
+        });
+    }
+    ~PipeInput()
+    {
+        read_ = Fd();
+        writer_.join();
+    }
+    PipeInput(const PipeInput&) = delete;
+    PipeInput& operator=(const PipeInput&) = delete;
+
+    int get() const
+    {
+        return read_.get();
+    }
+
+private:
+    Fd read_;
+    Fd write_;
+    std::thread writer_;
+};
 
 #ifdef _WIN32
 
@@ -389,19 +446,54 @@ Fd::~Fd()
 
 Result run(const std::string& program, const Run& how)
 {
-    const Fd in = temporary();
+    Fd file;
+    std::unique_ptr<PipeInput> piped;
+#ifndef _WIN32
+    Terminal typed;
+#endif
+    int in = how.in;
+    if (in == -1) {
+        switch (how.from) {
+        case Source::file:
+            file = temporary();
+            write(file.get(), how.input);
+            check(rewindFd(file.get()) == 0 ? 0 : errno, "lseek");
+            in = file.get();
+            break;
+        case Source::pipe:
+            piped = std::make_unique<PipeInput>(how.input);
+            in = piped->get();
+            break;
+        case Source::terminal:
+#ifdef _WIN32
+            throw std::runtime_error("no terminal on Windows");
+#else
+            // What the terminal holds for its reader: all of it, typed before
+            // the program starts, as no line is longer than it takes.
+            if (how.input.size() > 4095) {
+                throw std::runtime_error("more input than a terminal holds");
+            }
+            typed = terminal();
+            if (typed.slave.get() < 0) {
+                throw std::runtime_error("no pseudo-terminal here");
+            }
+            write(typed.master.get(), how.input);
+            in = typed.slave.get();
+            break;
+#endif
+        }
+    }
     const Fd out = temporary();
     const Fd err = temporary();
-    write(in.get(), how.input);
-    check(rewindFd(in.get()) == 0 ? 0 : errno, "lseek");
 
     std::vector<std::string> words(std::begin(kEmulator), std::end(kEmulator) - 1);
     words.push_back(program);
     words.insert(words.end(), how.args.begin(), how.args.end());
-    const int fds[3] = {how.in == -1 ? in.get() : how.in, how.out == -1 ? out.get() : how.out,
+    const int fds[3] = {in, how.out == -1 ? out.get() : how.out,
                         how.err == -1 ? err.get() : how.err};
     Result r;
     r.status = start(words, fds, how);
+    piped.reset();
     r.out = contents(out.get());
     r.err = contents(err.get());
     return r;

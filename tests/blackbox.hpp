@@ -33,9 +33,18 @@ private:
 
 constexpr int kClosed = -2;  // as Run::in, out or err: the program starts without it
 
+// What holds Run::input for the program: a file; a pipe, whose writer stays
+// until the program has ended where the input ends in a line feed, so that a
+// program that reads on past its line waits and is killed, and goes after
+// the write where it does not; or, on POSIX systems, a terminal in its usual
+// mode at which the input is typed (lines of printable ASCII, each ended by a
+// line feed and shorter than the terminal's 4095 bytes).
+enum class Source { file, pipe, terminal };
+
 struct Run {
     std::vector<std::string> args;  // arguments after the program's name
     std::string input;              // bytes on standard input, unless in is given
+    Source from = Source::file;     // what holds input
     int in = -1;                    // if given, standard input is this descriptor
     int out = -1;                   // if given, standard output is this one, not captured
     int err = -1;                   // if given, standard error is this one, not captured
