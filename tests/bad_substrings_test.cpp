@@ -43,10 +43,11 @@ std::string refusal(const std::string& text, int error = 0)
 std::vector<blackbox::Source> sources(const std::string& input)
 {
     std::vector<blackbox::Source> all = {blackbox::Source::file, blackbox::Source::pipe};
+    [[maybe_unused]] const bool typed =
+        !input.empty() && input.back() == '\n' && input.size() <= 4095 &&
+        std::all_of(input.begin(), input.end(),
+                    [](char c) { return c == '\n' || (c >= ' ' && c <= '~'); });
 #ifndef _WIN32
-    const bool typed = !input.empty() && input.back() == '\n' && input.size() <= 4095 &&
-                       std::all_of(input.begin(), input.end(),
-                                   [](char c) { return c == '\n' || (c >= ' ' && c <= '~'); });
     if (typed) {
         all.push_back(blackbox::Source::terminal);
     }
@@ -54,15 +55,15 @@ std::vector<blackbox::Source> sources(const std::string& input)
     return all;
 }
 
-const char* nameOf(blackbox::Source from)
+const char* nameOf(blackbox::Source source)
 {
-    switch (from) {
-    case blackbox::Source::file:
-        return "from a file";
-    case blackbox::Source::pipe:
-        return "from a pipe";
-    case blackbox::Source::terminal:
-        break;
+    switch (source) {
+        case blackbox::Source::file:
+            return "from a file";
+        case blackbox::Source::pipe:
+            return "from a pipe";
+        case blackbox::Source::terminal:
+            break;
     }
     return "from a terminal";
 }

@@ -454,32 +454,32 @@ Result run(const std::string& program, const Run& how)
     int in = how.in;
     if (in == -1) {
         switch (how.from) {
-        case Source::file:
-            file = temporary();
-            write(file.get(), how.input);
-            check(rewindFd(file.get()) == 0 ? 0 : errno, "lseek");
-            in = file.get();
-            break;
-        case Source::pipe:
-            piped = std::make_unique<PipeInput>(how.input);
-            in = piped->get();
-            break;
-        case Source::terminal:
+            case Source::file:
+                file = temporary();
+                write(file.get(), how.input);
+                check(rewindFd(file.get()) == 0 ? 0 : errno, "lseek");
+                in = file.get();
+                break;
+            case Source::pipe:
+                piped = std::make_unique<PipeInput>(how.input);
+                in = piped->get();
+                break;
+            case Source::terminal:
 #ifdef _WIN32
-            throw std::runtime_error("no terminal on Windows");
+                throw std::runtime_error("no terminal on Windows");
 #else
-            // What the terminal holds for its reader: all of it, typed before
-            // the program starts, as no line is longer than it takes.
-            if (how.input.size() > 4095) {
-                throw std::runtime_error("more input than a terminal holds");
-            }
-            typed = terminal();
-            if (typed.slave.get() < 0) {
-                throw std::runtime_error("no pseudo-terminal here");
-            }
-            write(typed.master.get(), how.input);
-            in = typed.slave.get();
-            break;
+                // What the terminal holds for its reader: all of it, typed before
+                // the program starts, as no line is longer than it takes.
+                if (how.input.size() > 4095) {
+                    throw std::runtime_error("more input than a terminal holds");
+                }
+                typed = terminal();
+                if (typed.slave.get() < 0) {
+                    throw std::runtime_error("no pseudo-terminal here");
+                }
+                write(typed.master.get(), how.input);
+                in = typed.slave.get();
+                break;
 #endif
         }
     }

@@ -113,9 +113,9 @@ TEST_P(EveryProgram, WritesItsAnswer)
     const Program& p = GetParam();
     // Arguments change nothing: not even a line of capital letters with
     // another count than the input's.
-    for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                                 std::vector<std::string>{"4", "-h", "--help", ""},
-                                                 std::vector<std::string>{"AAA", "ABC", "-h"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"4", "-h", "--help", ""},
+          std::vector<std::string>{"AAA", "ABC", "-h"}}) {
         SCOPED_TRACE(testing::PrintToString(args));
         const blackbox::Result r = blackbox::run(p.path(), {.args = args, .input = p.input});
         EXPECT_EQ(r.out, p.written());
