@@ -80,8 +80,9 @@ int rewindFd(int fd)
 }
 #endif
 
-// Input and output go through anonymous temporary files rather than pipes,
-// so no amount of unread input or unread output can stall either side. The
+// Output, and input unless a pipe or a terminal is asked for, go through
+// anonymous temporary files, so that no amount of unread input or unread
+// output can stall either side. The
 // files are closed on exec, or not inherited, so that only the run they
 // serve has them, and then only as its standard descriptors.
 Fd temporary()
