@@ -3,13 +3,14 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
-#include <thread>
 #include <tuple>
 
 #ifdef _WIN32
@@ -24,8 +25,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
+#include <thread>
 
 extern char** environ;  // POSIX declares it, but in no header
 #endif
@@ -122,50 +123,20 @@ std::string contents(int fd)
     return rest(fd);
 }
 
-// A pipe that holds the bytes for the program to read, written from a thread
-// of its own as the program reads them. The write end goes after the last
-// byte, or where they end in a line feed, only with the object, once the
-// program has ended: then the read end goes first, which also ends a write
-// that the program left unread.
+// A pipe that holds all the bytes for the program to read before it starts,
+// as it is made to hold them. Its write end goes at once, or where they end
+// in a line feed, only with the object, once the program has ended, so that
+// a program that reads on past its line waits, and is killed.
 class PipeInput {
 public:
-    explicit PipeInput(std::string bytes)
+    explicit PipeInput(const std::string& bytes)
     {
-        std::tie(read_, write_) = pipe();
-        const bool keep = !bytes.empty() && bytes.back() == '\n';
-        writer_ = std::thread([this, bytes = std::move(bytes), keep] {
-#ifndef _WIN32
-            // A reader that has gone fails the write with EPIPE, and does not
-            // end the tests with SIGPIPE.
-            sigset_t pipe;
-            sigemptyset(&pipe);
-            sigaddset(&pipe, SIGPIPE);
-            (void)pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-#endif
-            std::size_t done = 0;
-            while (done < bytes.size()) {
-                const auto n = writeFd(write_.get(), bytes.data() + done,
-                                       static_cast<unsigned>(bytes.size() - done));
-                if (n < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (n <= 0) {
-                    break;  // the program has gone without reading them all
-                }
-                done += static_cast<std::size_t>(n);
-            }
-            if (!keep) {
-                write_ = Fd();
-            }
-        });
+        std::tie(read_, write_) = pipe(bytes.size());
+        write(write_.get(), bytes);
+        if (bytes.empty() || bytes.back() != '\n') {
+            write_ = Fd();
+        }
     }
-    ~PipeInput()
-    {
-        read_ = Fd();
-        writer_.join();
-    }
-    PipeInput(const PipeInput&) = delete;
-    PipeInput& operator=(const PipeInput&) = delete;
 
     int get() const
     {
@@ -175,7 +146,6 @@ public:
 private:
     Fd read_;
     Fd write_;
-    std::thread writer_;
 };
 
 #ifdef _WIN32
@@ -448,7 +418,7 @@ Fd::~Fd()
 Result run(const std::string& program, const Run& how)
 {
     Fd file;
-    std::unique_ptr<PipeInput> piped;
+    std::optional<PipeInput> piped;
 #ifndef _WIN32
     Terminal typed;
 #endif
@@ -462,7 +432,7 @@ Result run(const std::string& program, const Run& how)
                 in = file.get();
                 break;
             case Source::pipe:
-                piped = std::make_unique<PipeInput>(how.input);
+                piped.emplace(how.input);
                 in = piped->get();
                 break;
             case Source::terminal:
@@ -494,7 +464,6 @@ Result run(const std::string& program, const Run& how)
                         how.err == -1 ? err.get() : how.err};
     Result r;
     r.status = start(words, fds, how);
-    piped.reset();
     r.out = contents(out.get());
     r.err = contents(err.get());
     return r;
@@ -541,18 +510,33 @@ void write(int fd, const std::string& bytes)
     }
 }
 
-std::pair<Fd, Fd> pipe()
+std::pair<Fd, Fd> pipe(std::size_t room)
 {
+    const std::size_t least = 65536;  // what a pipe holds on Linux, and here on Windows
     int ends[2];
 #ifdef _WIN32
-    const int made = _pipe(ends, 65536, _O_BINARY | _O_NOINHERIT);
+    const int made =
+        _pipe(ends, static_cast<unsigned>(std::max(room, least)), _O_BINARY | _O_NOINHERIT);
 #else
     const int made = ::pipe2(ends, O_CLOEXEC);
 #endif
     if (made != 0) {
         check(errno, "pipe");
     }
-    return {Fd(ends[0]), Fd(ends[1])};
+    std::pair<Fd, Fd> pipe{Fd(ends[0]), Fd(ends[1])};
+#ifndef _WIN32
+    if (room > least) {
+#ifdef F_SETPIPE_SZ
+        const int size = fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(room));
+#else
+        const int size = -1;
+#endif
+        if (size < 0 || static_cast<std::size_t>(size) < room) {
+            throw std::runtime_error("no pipe here holds " + std::to_string(room) + " bytes");
+        }
+    }
+#endif
+    return pipe;
 }
 
 #ifndef _WIN32
