@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "blackbox.hpp"
 #include "common.hpp"
@@ -36,24 +37,90 @@ std::string refusal(const std::string& text, int error = 0)
     return common::message("bad-substrings", text, error);
 }
 
-// Runs the program on the input and expects the count, and nothing else.
+// What the input can come from: a file and a pipe, and a terminal where it
+// is lines of printable ASCII that a terminal in its usual mode hands over
+// as typed.
+std::vector<blackbox::Source> sources(const std::string& input)
+{
+    std::vector<blackbox::Source> all = {blackbox::Source::file, blackbox::Source::pipe};
+    [[maybe_unused]] const bool typed =
+        !input.empty() && input.back() == '\n' && input.size() <= 4095 &&
+        std::all_of(input.begin(), input.end(),
+                    [](char c) { return c == '\n' || (c >= ' ' && c <= '~'); });
+#ifndef _WIN32
+    if (typed) {
+        all.push_back(blackbox::Source::terminal);
+    }
+#endif
+    return all;
+}
+
+const char* nameOf(blackbox::Source source)
+{
+    switch (source) {
+        case blackbox::Source::file:
+            return "from a file";
+        case blackbox::Source::pipe:
+            return "from a pipe";
+        case blackbox::Source::terminal:
+            break;
+    }
+    return "from a terminal";
+}
+
+// The run of the program on the input from the source. From a pipe or a
+// terminal, which the program must not read past its line, it is killed
+// soon where it does.
+blackbox::Run from(const std::string& input, blackbox::Source source)
+{
+    blackbox::Run how{.input = input, .from = source};
+    if (source != blackbox::Source::file) {
+        how.timeout_ms = common::kPatienceMs;
+    }
+    return how;
+}
+
+// Runs the program on the input, from each kind of input it can come from,
+// and expects the count, and nothing else, from each. Once a run of the
+// test has failed, it and expectRefusal run no more, so that a program that
+// waits for more input fails its test soon, not at every row of a table.
 void expectCount(const std::string& input, int count)
 {
-    const blackbox::Result r = run(program(), {.input = input});
-    EXPECT_EQ(r.out, answer(count));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
+    for (const blackbox::Source source : sources(input)) {
+        if (testing::Test::HasFailure()) {
+            return;
+        }
+        SCOPED_TRACE(nameOf(source));
+        const blackbox::Result r = run(program(), from(input, source));
+        EXPECT_EQ(r.out, answer(count));
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
 }
 
 // Runs the program, or the command that starts it, and expects a refusal with
-// the message, and nothing else.
+// the message, and nothing else: where the program itself is given the input
+// bytes, from each kind of input they can come from.
 void expectRefusal(const blackbox::Run& how, const std::string& message,
                    const std::string& command = program())
 {
-    const blackbox::Result r = run(command, how);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, message);
-    EXPECT_EQ(r.status, 1);
+    std::vector<blackbox::Run> runs = {how};
+    if (how.in == -1 && command == program()) {
+        runs.clear();
+        for (const blackbox::Source source : sources(how.input)) {
+            runs.push_back(from(how.input, source));
+        }
+    }
+    for (const blackbox::Run& each : runs) {
+        if (testing::Test::HasFailure()) {
+            return;
+        }
+        SCOPED_TRACE(nameOf(each.from));
+        const blackbox::Result r = run(command, each);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, message);
+        EXPECT_EQ(r.status, 1);
+    }
 }
 
 std::string notCapital(int position)
@@ -91,6 +158,14 @@ TEST(BadSubstrings, CountsWindowsWithARepeatedLetter)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         expectCount(std::string(c.line) + "\n", c.count);
+    }
+    // Every length a line may have, and with it every count: each of the
+    // windows of a line of A alone is bad.
+    const int longest = static_cast<int>(std::string(LINE_49).size());
+    for (int length = 0; length <= longest; length++) {
+        SCOPED_TRACE(std::to_string(length) + " letters A");
+        expectCount(std::string(static_cast<std::size_t>(length), 'A') + "\n",
+                    std::max(0, length - 2));
     }
 }
 
@@ -160,6 +235,7 @@ TEST(BadSubstrings, RefusesAnyByteOutsideAToZ)
         {"NUL", std::string("AB\0C\n", 5), 3},
         {"carriage return inside the line", "AB\rC\n", 3},
         {"carriage return at the end of input", "ABC\r", 4},
+        {"two carriage returns before the line feed", "ABC\r\r\n", 4},
         {"tab right before the line feed", "AB\t\n", 3},
         {"NUL right before the line feed", std::string("AB\0\n", 4), 3},
         {"tab at the end of input", "AB\t", 3},
@@ -178,14 +254,6 @@ TEST(BadSubstrings, RefusesAnyByteOutsideAToZ)
         SCOPED_TRACE(c.what);
         expectRefusal({.input = c.input}, notCapital(c.position));
     }
-}
-
-TEST(BadSubstrings, ArgumentsChangeNothing)
-{
-    const blackbox::Result r = run(program(), {.args = {"AAA", "-h"}, .input = "ABC\n"});
-    EXPECT_EQ(r.out, answer(0));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
 }
 
 TEST(BadSubstrings, FailedReadIsReported)
@@ -249,6 +317,7 @@ TEST(BadSubstrings, LeavesTheRestForTheNextReader)
         const blackbox::Result r = run(program(), {.in = in.get()});
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
         const std::string rest = blackbox::rest(in.get());
 #ifdef _WIN32
         // The rest of the block read is gone, but not the rest of the line.
@@ -258,7 +327,10 @@ TEST(BadSubstrings, LeavesTheRestForTheNextReader)
         auto [readEnd, writeEnd] = blackbox::pipe();
         blackbox::write(writeEnd.get(), c.input.substr(0, 4096));
         writeEnd = blackbox::Fd();
-        EXPECT_EQ(run(program(), {.in = readEnd.get()}).out, c.out);
+        const blackbox::Result piped = run(program(), {.in = readEnd.get()});
+        EXPECT_EQ(piped.out, c.out) << "from a pipe";
+        EXPECT_EQ(piped.err, c.err) << "from a pipe";
+        EXPECT_EQ(piped.status, c.err.empty() ? 0 : 1) << "from a pipe";
         EXPECT_EQ(blackbox::rest(readEnd.get()), "") << "from a pipe";
 #endif
     }
@@ -337,6 +409,7 @@ TEST(BadSubstrings, RefusalOnATerminalIsToldOnceTheLineIsRead)
         const Typed halfway;
         halfway.type(line + "\x04");
         const blackbox::Result r = run(program(), {.in = halfway.in(), .timeout_ms = 1000});
+        EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "") << "told while still reading";
         EXPECT_EQ(r.status, 137) << "stopped reading before the line's end";
 

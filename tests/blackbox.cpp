@@ -3,12 +3,15 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
 
 #ifdef _WIN32
 #include <io.h>
@@ -22,7 +25,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -79,8 +81,9 @@ int rewindFd(int fd)
 }
 #endif
 
-// Input and output go through anonymous temporary files rather than pipes,
-// so no amount of unread input or unread output can stall either side. The
+// Output, and input unless a pipe or a terminal is asked for, go through
+// anonymous temporary files, so that no amount of unread input or unread
+// output can stall either side. The
 // files are closed on exec, or not inherited, so that only the run they
 // serve has them, and then only as its standard descriptors.
 Fd temporary()
@@ -119,6 +122,31 @@ std::string contents(int fd)
     check(rewindFd(fd) == 0 ? 0 : errno, "lseek");
     return rest(fd);
 }
+
+// A pipe that holds all the bytes for the program to read before it starts,
+// as it is made to hold them. Its write end goes at once, or where they end
+// in a line feed, only with the object, once the program has ended, so that
+// a program that reads on past its line waits, and is killed.
+class PipeInput {
+public:
+    explicit PipeInput(const std::string& bytes)
+    {
+        std::tie(read_, write_) = pipe(bytes.size());
+        write(write_.get(), bytes);
+        if (bytes.empty() || bytes.back() != '\n') {
+            write_ = Fd();
+        }
+    }
+
+    int get() const
+    {
+        return read_.get();
+    }
+
+private:
+    Fd read_;
+    Fd write_;
+};
 
 #ifdef _WIN32
 
@@ -389,16 +417,50 @@ Fd::~Fd()
 
 Result run(const std::string& program, const Run& how)
 {
-    const Fd in = temporary();
+    Fd file;
+    std::optional<PipeInput> piped;
+#ifndef _WIN32
+    Terminal typed;
+#endif
+    int in = how.in;
+    if (in == -1) {
+        switch (how.from) {
+            case Source::file:
+                file = temporary();
+                write(file.get(), how.input);
+                check(rewindFd(file.get()) == 0 ? 0 : errno, "lseek");
+                in = file.get();
+                break;
+            case Source::pipe:
+                piped.emplace(how.input);
+                in = piped->get();
+                break;
+            case Source::terminal:
+#ifdef _WIN32
+                throw std::runtime_error("no terminal on Windows");
+#else
+                // What the terminal holds for its reader: all of it, typed before
+                // the program starts, as no line is longer than it takes.
+                if (how.input.size() > 4095) {
+                    throw std::runtime_error("more input than a terminal holds");
+                }
+                typed = terminal();
+                if (typed.slave.get() < 0) {
+                    throw std::runtime_error("no pseudo-terminal here");
+                }
+                write(typed.master.get(), how.input);
+                in = typed.slave.get();
+                break;
+#endif
+        }
+    }
     const Fd out = temporary();
     const Fd err = temporary();
-    write(in.get(), how.input);
-    check(rewindFd(in.get()) == 0 ? 0 : errno, "lseek");
 
     std::vector<std::string> words(std::begin(kEmulator), std::end(kEmulator) - 1);
     words.push_back(program);
     words.insert(words.end(), how.args.begin(), how.args.end());
-    const int fds[3] = {how.in == -1 ? in.get() : how.in, how.out == -1 ? out.get() : how.out,
+    const int fds[3] = {in, how.out == -1 ? out.get() : how.out,
                         how.err == -1 ? err.get() : how.err};
     Result r;
     r.status = start(words, fds, how);
@@ -448,18 +510,33 @@ void write(int fd, const std::string& bytes)
     }
 }
 
-std::pair<Fd, Fd> pipe()
+std::pair<Fd, Fd> pipe(std::size_t room)
 {
+    const std::size_t least = 65536;  // what a pipe holds on Linux, and here on Windows
     int ends[2];
 #ifdef _WIN32
-    const int made = _pipe(ends, 65536, _O_BINARY | _O_NOINHERIT);
+    const int made =
+        _pipe(ends, static_cast<unsigned>(std::max(room, least)), _O_BINARY | _O_NOINHERIT);
 #else
     const int made = ::pipe2(ends, O_CLOEXEC);
 #endif
     if (made != 0) {
         check(errno, "pipe");
     }
-    return {Fd(ends[0]), Fd(ends[1])};
+    std::pair<Fd, Fd> pipe{Fd(ends[0]), Fd(ends[1])};
+#ifndef _WIN32
+    if (room > least) {
+#ifdef F_SETPIPE_SZ
+        const int size = fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(room));
+#else
+        const int size = -1;
+#endif
+        if (size < 0 || static_cast<std::size_t>(size) < room) {
+            throw std::runtime_error("no pipe here holds " + std::to_string(room) + " bytes");
+        }
+    }
+#endif
+    return pipe;
 }
 
 #ifndef _WIN32

@@ -5,6 +5,7 @@
 // Windows too.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,9 +34,18 @@ private:
 
 constexpr int kClosed = -2;  // as Run::in, out or err: the program starts without it
 
+// What holds Run::input for the program: a file; a pipe, whose writer stays
+// until the program has ended where the input ends in a line feed, so that a
+// program that reads on past its line waits and is killed, and has gone
+// where it does not; or, on POSIX systems, a terminal in its usual mode at
+// which the input is typed (lines of printable ASCII, each ended by a line
+// feed, 4095 bytes at most).
+enum class Source { file, pipe, terminal };
+
 struct Run {
     std::vector<std::string> args;  // arguments after the program's name
     std::string input;              // bytes on standard input, unless in is given
+    Source from = Source::file;     // what holds input
     int in = -1;                    // if given, standard input is this descriptor
     int out = -1;                   // if given, standard output is this one, not captured
     int err = -1;                   // if given, standard error is this one, not captured
@@ -69,8 +79,9 @@ std::string rest(int fd);
 // Writes all the bytes to the descriptor.
 void write(int fd, const std::string& bytes);
 
-// The two ends of a pipe: [0] to read, [1] to write.
-std::pair<Fd, Fd> pipe();
+// The two ends of a pipe, [0] to read and [1] to write, that holds at least
+// room bytes unread.
+std::pair<Fd, Fd> pipe(std::size_t room = 0);
 
 #ifndef _WIN32
 // A pseudo-terminal with echo off: what is written to the master side is

@@ -17,9 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "blackbox.hpp"
 
@@ -33,18 +36,72 @@ const char* const kNewline = "\r\n";
 const char* const kNewline = "\n";
 #endif
 
-// The program, by its name: in the folder that the environment variable
-// MALIBROJACI_BIN names, such as that of an unpacked package, or else the
-// one built. The page is always the one built.
-inline std::string program(const std::string& name)
+// The folder that the environment variable MALIBROJACI_BIN names, such as
+// that of an unpacked package or an install, or "" where it is not set. Run
+// by ctest, a relative one has been made absolute from where ctest started.
+inline std::string givenFolder()
 {
     const char* dir = std::getenv("MALIBROJACI_BIN");
-    return std::string(dir != nullptr && *dir != '\0' ? dir : BIN_DIR) + "/" + name + EXE_SUFFIX;
+    return dir != nullptr ? dir : "";
 }
-inline std::string page(const std::string& name)
+
+// The program, by its name: in the given folder, or else the one built.
+inline std::string program(const std::string& name)
 {
-    return std::string(MAN_DIR) + "/" + name + ".1";
+    const std::string dir = givenFolder();
+    return (dir.empty() ? std::string(BIN_DIR) : dir) + "/" + name + EXE_SUFFIX;
 }
+
+// What a file holds, or nothing where it cannot be read.
+inline std::optional<std::string> contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A manual page: where it was found, its text, and why it could not be read,
+// if it could not.
+struct Page {
+    std::string path;
+    std::string text;
+    std::string error;
+};
+
+// The page of the program: the one installed beside it, in share/man/man1
+// next to the given folder, as an install and a tarball have it, or
+// compressed as a .deb has it; where there is none, the one built.
+inline Page page(const std::string& name)
+{
+    const std::string dir = givenFolder();
+    const std::string installed = dir + "/../share/man/man1/" + name + ".1";
+    if (!dir.empty()) {
+        if (const auto text = contents(installed)) {
+            return {installed, *text, ""};
+        }
+        if (contents(installed + ".gz")) {
+#ifdef HOST_TOOLS
+            const blackbox::Result r = blackbox::run("gzip", {.args = {"-dc", installed + ".gz"}});
+            return {installed + ".gz", r.out, r.status == 0 ? "" : "gzip -dc failed: " + r.err};
+#else
+            return {installed + ".gz", "", "no gzip run here to read it"};
+#endif
+        }
+    }
+    const std::string built = std::string(MAN_DIR) + "/" + name + ".1";
+    const auto text = contents(built);
+    return {built, text.value_or(""), text ? "" : "cannot read it"};
+}
+
+// How long a run may take where its standard input never ends, a pipe whose
+// writer stays or a terminal, so that a program that waits for input it
+// should not read is killed (status 137) soon, in the test that shows it:
+// a run takes milliseconds here, and well under a second under an emulator.
+const int kPatienceMs = 5000;
 
 // The messages' fixed texts.
 const char* const kWriteFailed = "greska pri pisanju izlaza";

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -112,8 +111,11 @@ TEST(Programs, EachBuiltProgramIsInTheTable)
 TEST_P(EveryProgram, WritesItsAnswer)
 {
     const Program& p = GetParam();
+    // Arguments change nothing: not even a line of capital letters with
+    // another count than the input's.
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, std::vector<std::string>{"4", "-h", "--help", ""}}) {
+         {std::vector<std::string>{}, std::vector<std::string>{"4", "-h", "--help", ""},
+          std::vector<std::string>{"AAA", "ABC", "-h"}}) {
         SCOPED_TRACE(testing::PrintToString(args));
         const blackbox::Result r = blackbox::run(p.path(), {.args = args, .input = p.input});
         EXPECT_EQ(r.out, p.written());
@@ -122,16 +124,28 @@ TEST_P(EveryProgram, WritesItsAnswer)
     }
 }
 
+// Whatever its standard input is, the program answers as without it, and
+// leaves every byte of it unread for the next reader: also of a pipe whose
+// writer is still there, where a read past what the pipe holds would wait.
 TEST_P(ProgramReadingNothing, InputChangesNothing)
 {
     const Program& p = GetParam();
-    const common::ScratchFile file;
-    const blackbox::Fd unreadable = blackbox::open(file.path(), O_WRONLY);
+    const std::string large(200000, 'x');
+    const common::ScratchFile file(large);
+    const blackbox::Fd inFile = blackbox::open(file.path(), O_RDONLY);
+    // More than a block, so that one block read is missed too, and less than
+    // a pipe holds.
+    const std::string held = "ABA\n" + std::string(10000, 'x') + "\n";
+    auto [inPipe, writer] = blackbox::pipe();
+    blackbox::write(writer.get(), held);
+    const common::ScratchFile empty;
+    const blackbox::Fd unreadable = blackbox::open(empty.path(), O_WRONLY);
     const struct {
         const char* what;
         blackbox::Run how;
     } cases[] = {
-        {"large input", {.input = std::string(200000, 'x')}},
+        {"large input", {.in = inFile.get()}},
+        {"a pipe whose writer stays", {.in = inPipe.get(), .timeout_ms = common::kPatienceMs}},
         {"standard input closed", {.in = blackbox::kClosed}},
         {"standard input unreadable", {.in = unreadable.get()}},
     };
@@ -142,20 +156,27 @@ TEST_P(ProgramReadingNothing, InputChangesNothing)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     }
+    writer = blackbox::Fd();
+    EXPECT_EQ(blackbox::rest(inFile.get()).size(), large.size()) << "bytes left in the file";
+    EXPECT_EQ(blackbox::rest(inPipe.get()).size(), held.size()) << "bytes left in the pipe";
 }
 
 // An answer that cannot be written is reported as "<name>: greska pri pisanju
 // izlaza" on standard error, with the reason of the call that failed, and
-// exit status 1. A write fails in the fprintf where the output is unbuffered,
-// or a terminal that takes each line at once; elsewhere in the flush, or the
-// close.
+// exit status 1. A write fails in the fprintf where the output is unbuffered
+// (stdbuf -o0), or a terminal that takes each line at once; elsewhere in the
+// flush, or the close. strace makes a call on a scratch file fail: the close,
+// as on a network file system that reports a full disk only there, and a
+// write with error number 1, as on a file sealed against writing; those
+// cases alone need it.
 TEST_P(EveryProgram, FailedWriteIsReported)
 {
     const Program& p = GetParam();
     struct Case {
         const char* what;
         blackbox::Run how;
-        int error;  // the reason given
+        int error;                         // the reason given
+        std::vector<std::string> command;  // that runs the program, if any
     };
     const common::ScratchFile file;
     const blackbox::Fd readOnly = blackbox::open(file.path(), O_RDONLY);
@@ -163,9 +184,12 @@ TEST_P(EveryProgram, FailedWriteIsReported)
         {"standard output closed", {.input = p.input, .out = blackbox::kClosed}, EBADF},
         {"standard output open for reading only", {.input = p.input, .out = readOnly.get()}, EBADF},
     };
+    std::vector<std::string> missing;  // what the cases left out lack
     const blackbox::Fd full = common::device("/dev/full", O_WRONLY);
     if (full.get() >= 0) {
         cases.push_back({"disk full", {.input = p.input, .out = full.get()}, ENOSPC});
+    } else {
+        missing.emplace_back("/dev/full");
     }
 #ifdef _WIN32
     // msvcrt gives a write to a pipe whose reader has gone EINVAL.
@@ -185,14 +209,51 @@ TEST_P(EveryProgram, FailedWriteIsReported)
     cases.push_back(
         {"terminal that has hung up", {.input = p.input, .out = terminal.slave.get()}, EIO});
 #endif
-    for (const Case& c : cases) {
+#ifdef HOST_TOOLS
+    const blackbox::Fd output = blackbox::open(file.path(), O_WRONLY);
+    const std::string stdbuf = common::tool("stdbuf");
+    if (stdbuf.empty()) {
+        missing.emplace_back("stdbuf");
+    } else if (full.get() >= 0) {
+        cases.push_back({"unbuffered output, disk full",
+                         {.input = p.input, .out = full.get()},
+                         ENOSPC,
+                         {stdbuf, "-o0"}});
+    }
+    const std::string strace = common::tool("strace");
+    if (strace.empty()) {
+        missing.emplace_back("strace");
+    } else {
+        cases.push_back(
+            {"close fails",
+             {.input = p.input, .out = output.get()},
+             ENOSPC,
+             {strace, "-o", "/dev/null", "-P", file.path(), "-e", "inject=close:error=ENOSPC"}});
+        cases.push_back(
+            {"write not permitted",
+             {.input = p.input, .out = output.get()},
+             EPERM,
+             {strace, "-o", "/dev/null", "-P", file.path(), "-e", "inject=write:error=EPERM"}});
+    }
+#endif
+    for (Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const blackbox::Result r = blackbox::run(p.path(), c.how);
+        std::string command = p.path();
+        if (!c.command.empty()) {
+            command = c.command.front();
+            c.how.args.assign(c.command.begin() + 1, c.command.end());
+            c.how.args.push_back(p.path());
+        }
+        const blackbox::Result r = blackbox::run(command, c.how);
         EXPECT_EQ(r.err, message(p.name, common::kWriteFailed, c.error));
         EXPECT_EQ(r.status, 1);
     }
-    if (full.get() < 0) {
-        GTEST_SKIP() << "no /dev/full here: the other cases ran";
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& m : missing) {
+            names += (names.empty() ? "" : ", ") + m;
+        }
+        GTEST_SKIP() << "no " << names << " here: the other cases ran";
     }
 }
 
@@ -201,12 +262,14 @@ TEST_P(EveryProgram, FailedWriteIsReported)
 // exit status, names the other programs under SEE ALSO, and its DIAGNOSTICS
 // lists exactly the messages, one .It entry each, whose quoted texts are the
 // message's fixed texts in order: the first after "<name>: ", as the program
-// prints it.
+// prints it. The page is the one installed beside the program, where there
+// is one.
 TEST_P(EveryProgram, ManualPage)
 {
     const Program& p = GetParam();
-    std::ifstream page(common::page(p.name));
-    ASSERT_TRUE(page) << "cannot read " << common::page(p.name);
+    const common::Page found = common::page(p.name);
+    ASSERT_EQ(found.error, "") << found.path;
+    std::istringstream page(found.text);
     std::vector<std::pair<std::string, std::string>> lines;  // each with its section
     std::vector<std::vector<std::string>> listed;
     std::string section;
@@ -322,50 +385,6 @@ TEST_P(EveryProgram, FileSizeLimit)
     writer = blackbox::Fd();
     EXPECT_EQ(blackbox::rest(reader.get()), message(p.name, common::kWriteFailed, EFBIG));
     EXPECT_EQ(ignored.status, 1);
-}
-#endif
-
-#ifdef HOST_TOOLS
-// strace makes a call on a scratch file fail: the close, as on a network file
-// system that reports a full disk only there, and a write with error number
-// 1, as on a file sealed against writing. stdbuf makes the output
-// unbuffered, so that the fprintf itself fails.
-TEST_P(EveryProgram, FailedWriteIsReportedWhereverItFails)
-{
-    const Program& p = GetParam();
-    const std::string strace = common::tool("strace");
-    const std::string stdbuf = common::tool("stdbuf");
-    if (strace.empty() || stdbuf.empty()) {
-        GTEST_SKIP() << "strace or stdbuf not found";
-    }
-    const common::ScratchFile file;
-    const blackbox::Fd output = blackbox::open(file.path(), O_WRONLY);
-    const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
-    const struct {
-        const char* what;
-        std::vector<std::string> command;
-        int out;
-        int error;
-    } cases[] = {
-        {"close fails",
-         {strace, "-o", "/dev/null", "-P", file.path(), "-e", "inject=close:error=ENOSPC"},
-         output.get(),
-         ENOSPC},
-        {"write not permitted",
-         {strace, "-o", "/dev/null", "-P", file.path(), "-e", "inject=write:error=EPERM"},
-         output.get(),
-         EPERM},
-        {"unbuffered output, disk full", {stdbuf, "-o0"}, full.get(), ENOSPC},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::string> args(c.command.begin() + 1, c.command.end());
-        args.push_back(p.path());
-        const blackbox::Result r =
-            blackbox::run(c.command.front(), {.args = args, .input = p.input, .out = c.out});
-        EXPECT_EQ(r.err, message(p.name, common::kWriteFailed, c.error));
-        EXPECT_EQ(r.status, 1);
-    }
 }
 #endif
 

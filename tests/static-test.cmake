@@ -1,12 +1,14 @@
 # SPDX-License-Identifier: MIT
 # cmake -DBIN=... -DPROGRAMS=a,b,... -DWORK=... -P static-test.cmake
 #
-# Requires each static program built in BIN to be a static PIE with full
-# RELRO and a stack that does not execute, some program's own code to have
-# the stack protector, and each program, from BIN or from the folder that
-# MALIBROJACI_BIN names, to answer in a root that holds nothing but it as it
-# answers here. Each root is made under WORK, away from the programs, where
-# an uninstall running beside this test looks for this build's files.
+# Requires each program in the folder that MALIBROJACI_BIN names, or else in
+# BIN, the build's, to be a static PIE with full RELRO and a stack that does
+# not execute, some program's main to have the stack protector, and each
+# program to answer in a root that holds nothing but it as it answers here.
+# A package's programs are stripped: main is found as the address that the
+# entry code hands to the C library's start. Each root is made under WORK,
+# away from the programs, where an uninstall running beside this test looks
+# for this build's files.
 cmake_minimum_required(VERSION 3.20)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 set(dir "$ENV{MALIBROJACI_BIN}")
@@ -26,7 +28,7 @@ endfunction()
 
 set(protected "")
 foreach(name IN LISTS PROGRAMS)
-  set(program "${BIN}/${name}")
+  set(program "${dir}/${name}")
   output_of(readelf -hlWd "${program}")
   if(NOT out MATCHES "Type: +DYN" OR out MATCHES "INTERP")
     message(FATAL_ERROR "${name} is not a static PIE:\n${out}")
@@ -37,8 +39,20 @@ foreach(name IN LISTS PROGRAMS)
   if(NOT out MATCHES "GNU_STACK[^\n]* RW  ")
     message(FATAL_ERROR "${name} has an executable stack, or none marked:\n${out}")
   endif()
-  output_of(objdump -d --disassemble=main "${program}")
-  if(out MATCHES "call[^\n]*<__stack_chk_fail")
+  # The stack protector loads its guard in main's first instructions.
+  if(NOT out MATCHES "Entry point address: +0x([0-9a-f]+)")
+    message(FATAL_ERROR "no entry point in ${name}:\n${out}")
+  endif()
+  math(EXPR entry "0x${CMAKE_MATCH_1}")
+  math(EXPR stop "${entry} + 64")
+  output_of(objdump -d --start-address=${entry} --stop-address=${stop} "${program}")
+  if(NOT out MATCHES "lea [^\n]*,%rdi +# (0x)?([0-9a-f]+)")
+    message(FATAL_ERROR "no main handed on by the entry code of ${name}:\n${out}")
+  endif()
+  math(EXPR main "0x${CMAKE_MATCH_2}")
+  math(EXPR stop "${main} + 64")
+  output_of(objdump -d --start-address=${main} --stop-address=${stop} "${program}")
+  if(out MATCHES "%fs:0x28,")
     list(APPEND protected ${name})
   endif()
 
