@@ -2,7 +2,9 @@
 # Run by cpack on the files installed for a package, before it is made.
 cmake_policy(VERSION 3.20)
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
-file(GLOB pages "${root}/share/man/man1/*.1")
+set(man1 "${root}/share/man/man1")
+# The files written here are readable by all, whatever the packer's umask.
+set(readable PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The files' times in the package are SOURCE_DATE_EPOCH's where it is set,
 # and otherwise the day of the latest release in the news, so that a package
@@ -40,6 +42,7 @@ function(write_readme)
   file(READ "${CPACK_RESOURCE_FILE_README}" text)
   string(REPLACE "@FOLDER@" "${CPACK_PACKAGE_FILE_NAME}" text "${text}")
   file(WRITE "${root}/README.txt" "${text}")
+  file(CHMOD "${root}/README.txt" ${readable})
 endfunction()
 
 if(CPACK_GENERATOR STREQUAL "DEB")
@@ -61,9 +64,11 @@ if(CPACK_GENERATOR STREQUAL "DEB")
       day && NF { sub(/^- /, "* "); print "  " $0 }
       END { print "\n -- " by "  " date }]]
     "${CPACK_MALIBROJACI_NEWS}" OUTPUT_FILE "${doc}/changelog" COMMAND_ERROR_IS_FATAL ANY)
-  foreach(file IN LISTS pages ITEMS "${doc}/changelog")
-    execute_process(COMMAND gzip -9n "${file}" COMMAND_ERROR_IS_FATAL ANY)
+  foreach(name IN LISTS CPACK_MALIBROJACI_PROGRAMS)
+    execute_process(COMMAND gzip -9n "${man1}/${name}.1" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
+  file(CHMOD "${doc}/changelog" ${readable})
+  execute_process(COMMAND gzip -9n "${doc}/changelog" COMMAND_ERROR_IS_FATAL ANY)
 elseif(CPACK_GENERATOR STREQUAL "TGZ")
   # For any Linux: the licence and a short text beside bin/ and share/.
   configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${root}/LICENSE" COPYONLY NO_SOURCE_PERMISSIONS)
@@ -72,17 +77,18 @@ elseif(CPACK_GENERATOR STREQUAL "ZIP")
   # For Windows: the pages as HTML, each linking the others, which lie beside
   # it, with the licence and a short text for those who run the programs.
   find_program(MANDOC mandoc REQUIRED)
-  foreach(page IN LISTS pages)
-    get_filename_component(name "${page}" NAME_WE)
-    execute_process(COMMAND "${MANDOC}" -Thtml -Oman=%N.html "${page}"
+  set(html "")
+  foreach(name IN LISTS CPACK_MALIBROJACI_PROGRAMS)
+    execute_process(COMMAND "${MANDOC}" -Thtml -Oman=%N.html "${man1}/${name}.1"
                     OUTPUT_FILE "${root}/${name}.html" COMMAND_ERROR_IS_FATAL ANY)
+    file(CHMOD "${root}/${name}.html" ${readable})
+    list(APPEND html ${name}.html)
   endforeach()
   file(REMOVE_RECURSE "${root}/share")
   configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${root}/LICENSE.txt" COPYONLY NO_SOURCE_PERMISSIONS)
   write_readme()
   # No package where a page fails to link another, or a page links, or the
   # text names, a file that the package lacks.
-  file(GLOB html RELATIVE "${root}" "${root}/*.html")
   foreach(file IN LISTS html ITEMS README.txt)
     file(READ "${root}/${file}" text)
     string(REGEX MATCHALL "href=\"[^\"#:]+\"|[a-zA-Z-]+[.](html|txt)" links "${text}")
@@ -99,3 +105,8 @@ elseif(CPACK_GENERATOR STREQUAL "ZIP")
     endforeach()
   endforeach()
 endif()
+
+# So are the folders, which cpack, the install and this script made as the
+# umask let them; the installed files have the modes that the install gives.
+file(CHMOD_RECURSE "${CPACK_TEMPORARY_INSTALL_DIRECTORY}" DIRECTORY_PERMISSIONS
+     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
