@@ -68,59 +68,53 @@ const char* nameOf(blackbox::Source source)
     return "from a terminal";
 }
 
-// The run of the program on the input from the source. From a pipe or a
-// terminal, which the program must not read past its line, it is killed
-// soon where it does.
-blackbox::Run from(const std::string& input, blackbox::Source source)
+// Runs the command and expects the output, error output and status; where
+// it is the program, given the input's bytes, from each kind of input they
+// can come from. From a pipe or a terminal, which the program must not read
+// past its line, a run that waits for more is killed soon, and ends the
+// test's runs, so that such a program fails its test once, not at every row
+// of a table.
+void expect(const blackbox::Run& how, const std::string& command, const std::string& out,
+            const std::string& err, int status)
 {
-    blackbox::Run how{.input = input, .from = source};
-    if (source != blackbox::Source::file) {
-        how.timeout_ms = common::kPatienceMs;
+    const bool eachSource = how.in == -1 && command == program();
+    std::vector<blackbox::Run> runs;
+    for (const blackbox::Source source :
+         eachSource ? sources(how.input) : std::vector<blackbox::Source>{how.from}) {
+        blackbox::Run one = how;
+        one.from = source;
+        if (source != blackbox::Source::file) {
+            one.timeout_ms = std::min(one.timeout_ms, common::kPatienceMs);
+        }
+        runs.push_back(one);
     }
-    return how;
-}
-
-// Runs the program on the input, from each kind of input it can come from,
-// and expects the count, and nothing else, from each. Once a run of the
-// test has failed, it and expectRefusal run no more, so that a program that
-// waits for more input fails its test soon, not at every row of a table.
-void expectCount(const std::string& input, int count)
-{
-    for (const blackbox::Source source : sources(input)) {
-        if (testing::Test::HasFailure()) {
+    for (const blackbox::Run& each : runs) {
+        if (testing::Test::HasFatalFailure()) {
             return;
         }
-        SCOPED_TRACE(nameOf(source));
-        const blackbox::Result r = run(program(), from(input, source));
-        EXPECT_EQ(r.out, answer(count));
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, 0);
+        SCOPED_TRACE(eachSource ? nameOf(each.from) : "");
+        const blackbox::Result r = run(command, each);
+        EXPECT_EQ(r.out, out);
+        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.status, status);
+        if (r.status == 137) {
+            FAIL() << "killed: it waited for input past its line";
+        }
     }
+}
+
+// Runs the program on the input and expects the count, and nothing else.
+void expectCount(const std::string& input, int count)
+{
+    expect({.input = input}, program(), answer(count), "", 0);
 }
 
 // Runs the program, or the command that starts it, and expects a refusal with
-// the message, and nothing else: where the program itself is given the input
-// bytes, from each kind of input they can come from.
+// the message, and nothing else.
 void expectRefusal(const blackbox::Run& how, const std::string& message,
                    const std::string& command = program())
 {
-    std::vector<blackbox::Run> runs = {how};
-    if (how.in == -1 && command == program()) {
-        runs.clear();
-        for (const blackbox::Source source : sources(how.input)) {
-            runs.push_back(from(how.input, source));
-        }
-    }
-    for (const blackbox::Run& each : runs) {
-        if (testing::Test::HasFailure()) {
-            return;
-        }
-        SCOPED_TRACE(nameOf(each.from));
-        const blackbox::Result r = run(command, each);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, message);
-        EXPECT_EQ(r.status, 1);
-    }
+    expect(how, command, "", message, 1);
 }
 
 std::string notCapital(int position)

@@ -512,11 +512,11 @@ void write(int fd, const std::string& bytes)
 
 std::pair<Fd, Fd> pipe(std::size_t room)
 {
-    const std::size_t least = 65536;  // what a pipe holds on Linux, and here on Windows
     int ends[2];
 #ifdef _WIN32
+    const unsigned least = 65536;  // as a pipe holds on Linux
     const int made =
-        _pipe(ends, static_cast<unsigned>(std::max(room, least)), _O_BINARY | _O_NOINHERIT);
+        _pipe(ends, std::max(static_cast<unsigned>(room), least), _O_BINARY | _O_NOINHERIT);
 #else
     const int made = ::pipe2(ends, O_CLOEXEC);
 #endif
@@ -525,9 +525,15 @@ std::pair<Fd, Fd> pipe(std::size_t room)
     }
     std::pair<Fd, Fd> pipe{Fd(ends[0]), Fd(ends[1])};
 #ifndef _WIN32
-    if (room > least) {
+    // A pipe surely holds a page; on Linux it may hold no more, once a user
+    // has many, so one asked to hold more is made to, or refused, rather
+    // than block the write that fills it.
+    if (room > 4096) {
 #ifdef F_SETPIPE_SZ
-        const int size = fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(room));
+        int size = fcntl(ends[1], F_GETPIPE_SZ);
+        if (size >= 0 && static_cast<std::size_t>(size) < room) {
+            size = fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(room));
+        }
 #else
         const int size = -1;
 #endif

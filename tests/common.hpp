@@ -17,11 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "blackbox.hpp"
@@ -74,11 +76,13 @@ struct Page {
 
 // The page of the program: the one installed beside it, in share/man/man1
 // next to the given folder, as an install and a tarball have it, or
-// compressed as a .deb has it; where there is none, the one built.
+// compressed as a .deb has it; where no pages were installed there, as in
+// a .zip, the one built.
 inline Page page(const std::string& name)
 {
     const std::string dir = givenFolder();
-    const std::string installed = dir + "/../share/man/man1/" + name + ".1";
+    const std::string man1 = dir + "/../share/man/man1";
+    const std::string installed = man1 + "/" + name + ".1";
     if (!dir.empty()) {
         if (const auto text = contents(installed)) {
             return {installed, *text, ""};
@@ -90,6 +94,11 @@ inline Page page(const std::string& name)
 #else
             return {installed + ".gz", "", "no gzip run here to read it"};
 #endif
+        }
+        // Where the pages were installed, each program's is there too.
+        std::error_code error;
+        if (std::filesystem::is_directory(man1, error)) {
+            return {installed, "", "no page here, beside the other pages"};
         }
     }
     const std::string built = std::string(MAN_DIR) + "/" + name + ".1";

@@ -115,7 +115,7 @@ TEST_P(EveryProgram, WritesItsAnswer)
     // another count than the input's.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, std::vector<std::string>{"4", "-h", "--help", ""},
-          std::vector<std::string>{"AAA", "ABC", "-h"}}) {
+          std::vector<std::string>{"AAAA", "ABC", "-h"}}) {
         SCOPED_TRACE(testing::PrintToString(args));
         const blackbox::Result r = blackbox::run(p.path(), {.args = args, .input = p.input});
         EXPECT_EQ(r.out, p.written());
@@ -136,7 +136,7 @@ TEST_P(ProgramReadingNothing, InputChangesNothing)
     // More than a block, so that one block read is missed too, and less than
     // a pipe holds.
     const std::string held = "ABA\n" + std::string(10000, 'x') + "\n";
-    auto [inPipe, writer] = blackbox::pipe();
+    auto [inPipe, writer] = blackbox::pipe(held.size());
     blackbox::write(writer.get(), held);
     const common::ScratchFile empty;
     const blackbox::Fd unreadable = blackbox::open(empty.path(), O_WRONLY);
