@@ -78,21 +78,17 @@ void expect(const blackbox::Run& how, const std::string& command, const std::str
             const std::string& err, int status)
 {
     const bool eachSource = how.in == -1 && command == program();
-    std::vector<blackbox::Run> runs;
     for (const blackbox::Source source :
          eachSource ? sources(how.input) : std::vector<blackbox::Source>{how.from}) {
-        blackbox::Run one = how;
-        one.from = source;
-        if (source != blackbox::Source::file) {
-            one.timeout_ms = std::min(one.timeout_ms, common::kPatienceMs);
-        }
-        runs.push_back(one);
-    }
-    for (const blackbox::Run& each : runs) {
         if (testing::Test::HasFatalFailure()) {
             return;
         }
-        SCOPED_TRACE(eachSource ? nameOf(each.from) : "");
+        SCOPED_TRACE(eachSource ? nameOf(source) : "");
+        blackbox::Run each = how;
+        each.from = source;
+        if (source != blackbox::Source::file) {
+            each.timeout_ms = std::min(each.timeout_ms, common::kPatienceMs);
+        }
         const blackbox::Result r = run(command, each);
         EXPECT_EQ(r.out, out);
         EXPECT_EQ(r.err, err);

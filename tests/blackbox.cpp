@@ -9,7 +9,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -83,9 +82,9 @@ int rewindFd(int fd)
 
 // Output, and input unless a pipe or a terminal is asked for, go through
 // anonymous temporary files, so that no amount of unread input or unread
-// output can stall either side. The
-// files are closed on exec, or not inherited, so that only the run they
-// serve has them, and then only as its standard descriptors.
+// output can stall either side. The files are closed on exec, or not
+// inherited, so that only the run they serve has them, and then only as
+// their standard descriptors.
 Fd temporary()
 {
 #ifdef _WIN32
@@ -122,31 +121,6 @@ std::string contents(int fd)
     check(rewindFd(fd) == 0 ? 0 : errno, "lseek");
     return rest(fd);
 }
-
-// A pipe that holds all the bytes for the program to read before it starts,
-// as it is made to hold them. Its write end goes at once, or where they end
-// in a line feed, only with the object, once the program has ended, so that
-// a program that reads on past its line waits, and is killed.
-class PipeInput {
-public:
-    explicit PipeInput(const std::string& bytes)
-    {
-        std::tie(read_, write_) = pipe(bytes.size());
-        write(write_.get(), bytes);
-        if (bytes.empty() || bytes.back() != '\n') {
-            write_ = Fd();
-        }
-    }
-
-    int get() const
-    {
-        return read_.get();
-    }
-
-private:
-    Fd read_;
-    Fd write_;
-};
 
 #ifdef _WIN32
 
@@ -417,8 +391,8 @@ Fd::~Fd()
 
 Result run(const std::string& program, const Run& how)
 {
-    Fd file;
-    std::optional<PipeInput> piped;
+    Fd file;  // that standard input reads, a file or a pipe's read end
+    Fd writer;
 #ifndef _WIN32
     Terminal typed;
 #endif
@@ -432,8 +406,16 @@ Result run(const std::string& program, const Run& how)
                 in = file.get();
                 break;
             case Source::pipe:
-                piped.emplace(how.input);
-                in = piped->get();
+                // All the bytes, written before the start. Where they end in
+                // a line feed, the write end stays until the program has
+                // ended, so that one that reads on past its line waits, and
+                // is killed.
+                std::tie(file, writer) = pipe(how.input.size());
+                write(writer.get(), how.input);
+                if (how.input.empty() || how.input.back() != '\n') {
+                    writer = Fd();
+                }
+                in = file.get();
                 break;
             case Source::terminal:
 #ifdef _WIN32
