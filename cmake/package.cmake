@@ -3,7 +3,8 @@
 cmake_policy(VERSION 3.20)
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(man1 "${root}/share/man/man1")
-# The files written here are readable by all, whatever the packer's umask.
+# The files written here are readable by all, whatever the packer's umask,
+# as configure_file's NO_SOURCE_PERMISSIONS makes them.
 set(readable PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The files' times in the package are SOURCE_DATE_EPOCH's where it is set,
@@ -39,10 +40,8 @@ endif()
 # that the package unpacks into, the package's file name without its
 # extension, where it says @FOLDER@.
 function(write_readme)
-  file(READ "${CPACK_RESOURCE_FILE_README}" text)
-  string(REPLACE "@FOLDER@" "${CPACK_PACKAGE_FILE_NAME}" text "${text}")
-  file(WRITE "${root}/README.txt" "${text}")
-  file(CHMOD "${root}/README.txt" ${readable})
+  set(FOLDER "${CPACK_PACKAGE_FILE_NAME}")
+  configure_file("${CPACK_RESOURCE_FILE_README}" "${root}/README.txt" @ONLY NO_SOURCE_PERMISSIONS)
 endfunction()
 
 if(CPACK_GENERATOR STREQUAL "DEB")

@@ -2,9 +2,9 @@
 # cmake -DBUILD=... -DSOURCE=... -DCONFIG=... -DPROGRAMS=a,b,... -DVERSION=... -P install-test.cmake
 #
 # Installs from the build directory BUILD into scratch prefixes, checks that
-# each installed page is the one in the tree SOURCE but for its version, and requires the uninstall to remove all of a
-# plain, a staged and a stripped install, also at paths that hold ';' or
-# brackets; to remove nothing where a file there is not the build's
+# each installed page is the one in the tree SOURCE but for its version, and
+# requires the uninstall to remove all of a plain, a staged and a stripped
+# install, also at paths that hold ';' or brackets; to remove nothing where a file there is not the build's
 # (another file, a changed one, a link, a directory) or is the build's own,
 # naming each such file with the reason; where nothing is there, to name the
 # paths it looked at and keep CMake's manifest; and where it may not remove
