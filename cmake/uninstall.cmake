@@ -1,194 +1,328 @@
 # SPDX-License-Identifier: MIT
 # [DESTDIR=...] cmake [-DCMAKE_INSTALL_PREFIX=...] -P build/uninstall.cmake
 #
-# Removes what an install from this build directory writes with the same
-# DESTDIR (taken from the environment) and prefix (the configured one by
-# default): each program and its page, of those that are there, all of
-# them or none.
-#
-# - Each file there must be a regular file that still holds the bytes of
-#   one of this build's configurations, as built or as an install with
-#   --strip leaves it. Where one does not (other bytes, as after building
-#   again, a link, a directory), it is named with the reason, and nothing is
-#   removed.
-# - Nor is anything removed where one of them is the build's own file,
-#   whatever links lead there (their real paths are the same), or a file
-#   that dpkg has of a package, which apt or dpkg removes: dpkg is asked for
-#   its real path, and on Debian 12, where /bin/... is /usr/bin/..., for
-#   that path without /usr too. Each is named, with the package.
-# - It renames each file aside in its folder first, which takes the same
-#   rights as removing it; where one cannot be (no permission, an immutable
-#   file, a read-only file system), it names each such file with the
-#   reason, puts back those it renamed, and removes nothing. Only then does
-#   it remove them; where one still cannot be removed, it puts that one
-#   back and names the files removed and those left.
-# - CMake's record of the last install, build/install_manifest.txt, goes
-#   only where this run removed every file it lists: after a mistyped
-#   prefix it stays.
-# - The paths may hold any character, ';' and brackets included: each is a
-#   variable of its own, never a list, a glob or a regular expression. It
-#   writes nothing but a stripped copy to compare with, in the build
-#   directory, which it removes at once.
-#
-# Where nothing of the install is there, it names the paths it looked at,
-# as a prefix or DESTDIR other than the install's is the likely cause. It
-# exits with status 0 where it removed the install or found none of it, and
-# 1 where it removed nothing, or not all, with the reason.
+# Removes an install from this build directory by the record that each
+# install keeps there, build/install_record.txt: the last install, the last
+# under that DESTDIR, or the one at that prefix. Each install runs this file
+# too, with RECORD_INSTALL set, to add itself to the record. BUILDING.md
+# says what it removes and what it refuses.
 cmake_minimum_required(VERSION 3.21)
-if(NOT DEFINED CMAKE_INSTALL_PREFIX)
-  set(CMAKE_INSTALL_PREFIX "@QUOTED_CMAKE_INSTALL_PREFIX@")
-endif()
-# A relative prefix is taken in the current directory, as the install takes it.
-get_filename_component(CMAKE_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 set(build "${CMAKE_CURRENT_LIST_DIR}")
-set(strip "@QUOTED_CMAKE_STRIP@")
-# The dpkg-query to ask, where there is one: -DDPKG_QUERY=... names another.
-find_program(DPKG_QUERY dpkg-query)
-string(RANDOM LENGTH 8 random)
+set(record "${build}/install_record.txt")
+set(manifest "${build}/install_manifest.txt")
 
-# Whether the file at PATH holds the bytes of the build's file BUILT, as
-# built or, for a program, as an install with --strip strips it.
-function(holds path built kind result)
-  file(SHA256 "${path}" there)
-  file(SHA256 "${built}" ours)
-  if(NOT there STREQUAL ours AND kind STREQUAL "bin" AND strip)
-    set(copy "${build}/uninstall-${random}.tmp")
-    file(COPY_FILE "${built}" "${copy}" RESULT failed)
-    if(failed)
-      message(FATAL_ERROR "Nothing removed, as no copy of ${built} to strip could be made "
-                          "in the build directory: ${failed}")
+# The record holds each install, the oldest first: a line "DESTDIR=" with
+# its DESTDIR, absolute, or nothing where there was none, a line "prefix="
+# with its prefix, absolute, then a line for each file it wrote: the file's
+# SHA-256, two spaces and its absolute path, DESTDIR included. A path may
+# hold any character but a line feed, so the record is read line by line,
+# never as a list: each path is a variable of its own.
+set(installs 0)
+if(EXISTS "${record}")
+  file(READ "${record}" rest)
+  while(NOT rest STREQUAL "")
+    string(FIND "${rest}" "\n" end)
+    if(end EQUAL -1)
+      string(LENGTH "${rest}" end)
+      string(APPEND rest "\n")
     endif()
-    execute_process(COMMAND "${strip}" "${copy}" OUTPUT_QUIET ERROR_QUIET)
-    file(SHA256 "${copy}" ours)
-    file(REMOVE "${copy}")
-  endif()
-  if(there STREQUAL ours)
-    set(${result} TRUE PARENT_SCOPE)
-  else()
-    set(${result} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
+    string(SUBSTRING "${rest}" 0 ${end} line)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${rest}" ${end} -1 rest)
+    string(SUBSTRING "${line}" 0 8 head)
+    string(LENGTH "${line}" length)
+    if(head STREQUAL "DESTDIR=")
+      math(EXPR installs "${installs} + 1")
+      set(i ${installs})
+      string(SUBSTRING "${line}" 8 -1 destdir_${i})
+      set(prefix_${i} "")
+      set(files_${i} 0)
+    elseif(installs EQUAL 0)
+      continue()
+    elseif(head STREQUAL "prefix=/")
+      string(SUBSTRING "${line}" 7 -1 prefix_${i})
+    elseif(length GREATER 66)
+      math(EXPR files_${i} "${files_${i}} + 1")
+      set(j ${files_${i}})
+      string(SUBSTRING "${line}" 0 64 sha_${i}_${j})
+      string(SUBSTRING "${line}" 66 -1 path_${i}_${j})
+    endif()
+  endwhile()
+endif()
 
-# Each program and its page is an item; its paths are variables of its own.
-# The build holds it in bin/ (in a multi-config tree in bin/<config>/) or in
-# man/; the install path is without DESTDIR, as the manifest lists it.
-set(items "")
+# Writes the record back without the installs dropped, and removes it
+# where none is left.
+macro(write_record)
+  set(text "")
+  set(i 0)
+  while(i LESS installs)
+    math(EXPR i "${i} + 1")
+    if(NOT dropped_${i})
+      string(APPEND text "DESTDIR=${destdir_${i}}\nprefix=${prefix_${i}}\n")
+      set(j 0)
+      while(j LESS files_${i})
+        math(EXPR j "${j} + 1")
+        string(APPEND text "${sha_${i}_${j}}  ${path_${i}_${j}}\n")
+      endwhile()
+    endif()
+  endwhile()
+  if(text STREQUAL "")
+    file(REMOVE "${record}")
+  else()
+    file(WRITE "${record}" "${text}")
+  endif()
+endmacro()
+
+# The DESTDIR of the environment, absolute, as the install takes it in the
+# current directory, or nothing.
+set(destdir "$ENV{DESTDIR}")
+if(NOT destdir STREQUAL "")
+  get_filename_component(destdir "${destdir}" ABSOLUTE)
+endif()
+
+# An install records itself, after its files are in place: each program
+# and its page, at the path that CMake's install gives it, with the bytes it
+# holds now. cpack's own installs, into its folder in the build directory,
+# are its own.
+if(RECORD_INSTALL)
+  get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+  math(EXPR installs "${installs} + 1")
+  set(new ${installs})
+  set(destdir_${new} "${destdir}")
+  set(prefix_${new} "${prefix}")
+  set(files_${new} 0)
+  foreach(name IN ITEMS @PROGRAMS@)
+    foreach(file IN ITEMS "@QUOTED_CMAKE_INSTALL_BINDIR@/${name}@CMAKE_EXECUTABLE_SUFFIX@"
+                          "@QUOTED_CMAKE_INSTALL_MANDIR@/man1/${name}.1")
+      get_filename_component(install "${file}" ABSOLUTE BASE_DIR "${prefix}")
+      get_filename_component(path "${destdir}${install}" ABSOLUTE)
+      string(FIND "${path}" "${build}/_CPack_Packages/" cpack)
+      if(cpack EQUAL 0)
+        return()
+      endif()
+      string(FIND "${path}" "\n" newline)
+      if(NOT newline EQUAL -1)
+        message(WARNING "Not recorded, as its path holds a line feed, so that the uninstall cannot "
+                        "remove it: ${path}")
+        continue()
+      endif()
+      math(EXPR files_${new} "${files_${new}} + 1")
+      set(j ${files_${new}})
+      set(path_${new}_${j} "${path}")
+      file(SHA256 "${path}" sha_${new}_${j})
+    endforeach()
+  endforeach()
+  # The same place installed again replaces its entry.
+  set(i 1)
+  while(i LESS new)
+    if(destdir_${i} STREQUAL destdir AND prefix_${i} STREQUAL prefix)
+      set(dropped_${i} TRUE)
+    endif()
+    math(EXPR i "${i} + 1")
+  endwhile()
+  write_record()
+  return()
+endif()
+
+# The install to remove: at the prefix given, with the DESTDIR of the
+# environment; with no prefix, the last under that DESTDIR, or with none,
+# the last of all.
+if(DEFINED CMAKE_INSTALL_PREFIX)
+  get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+endif()
+set(chosen 0)
+set(i ${installs})
+while(i GREATER 0 AND chosen EQUAL 0)
+  if(DEFINED prefix)
+    if(destdir_${i} STREQUAL destdir AND prefix_${i} STREQUAL prefix)
+      set(chosen ${i})
+    endif()
+  elseif(destdir STREQUAL "" OR destdir_${i} STREQUAL destdir)
+    set(chosen ${i})
+  endif()
+  math(EXPR i "${i} - 1")
+endwhile()
+
+# Where nothing recorded is at that place, the message names each place
+# that is, as the arguments that name it; where nothing is recorded, as
+# after an install made before the record was kept, it names the files that
+# CMake's manifest lists, unless cpack wrote it.
+if(chosen EQUAL 0)
+  set(asked "with the prefix ${prefix}")
+  if(NOT DEFINED prefix)
+    set(asked "at all")
+  endif()
+  if(NOT destdir STREQUAL "")
+    string(APPEND asked " under DESTDIR ${destdir}")
+  endif()
+  if(installs GREATER 0)
+    set(places "")
+    set(i 0)
+    while(i LESS installs)
+      math(EXPR i "${i} + 1")
+      string(APPEND places "\n--   DESTDIR=${destdir_${i}} -DCMAKE_INSTALL_PREFIX=${prefix_${i}}")
+    endwhile()
+    message(STATUS "Uninstalled: nothing to remove, as no install from this build is recorded "
+                   "${asked}; these are, the last one last:${places}")
+    return()
+  endif()
+  set(listed "")
+  if(EXISTS "${manifest}")
+    file(READ "${manifest}" listed)
+    string(FIND "${listed}" "${build}/_CPack_Packages/" cpack)
+    if(cpack EQUAL 0)
+      set(listed "")
+    endif()
+  endif()
+  if(listed STREQUAL "")
+    message(STATUS "Uninstalled: nothing to remove, as no install from this build is recorded")
+  else()
+    string(STRIP "${listed}" listed)
+    string(REPLACE "\n" "\n--   " listed "${listed}")
+    message(STATUS "Uninstalled: nothing removed, as no install from this build is recorded; its "
+                   "last install, made before the record was kept, wrote these files, as "
+                   "${manifest} lists them, to remove by hand:\n--   ${listed}")
+  endif()
+  return()
+endif()
+
+# Each file the install wrote is removed where it still holds the bytes the
+# install recorded, but for the build's own files: the programs it built
+# and their pages, whatever links lead there. A file that is not there is
+# skipped, as already removed.
+set(c ${chosen})
+file(REAL_PATH "${build}" real_build)
 set(ours "")
 set(refused 0)
-set(differ 0)
-foreach(name IN ITEMS @PROGRAMS@)
-  foreach(kind IN ITEMS bin man)
-    set(item ${name}-${kind})
-    list(APPEND items ${item})
-    if(kind STREQUAL "bin")
-      set(file "${name}@CMAKE_EXECUTABLE_SUFFIX@")
-      set(dir "@QUOTED_CMAKE_INSTALL_BINDIR@")
+set(j 0)
+while(j LESS files_${c})
+  math(EXPR j "${j} + 1")
+  set(path "${path_${c}_${j}}")
+  set(why "")
+  if(IS_SYMLINK "${path}")
+    set(why "Differs, as it is a link, which no install writes")
+  elseif(IS_DIRECTORY "${path}")
+    set(why "Differs, as it is a directory, which no install writes")
+  elseif(EXISTS "${path}")
+    file(REAL_PATH "${path}" real)
+    set(real_${j} "${real}")
+    string(FIND "${real}" "${real_build}/bin/" in_bin)
+    string(FIND "${real}" "${real_build}/man/" in_man)
+    file(SHA256 "${path}" there)
+    if(in_bin EQUAL 0 OR in_man EQUAL 0)
+      set(why "Kept, as it is the build's own file")
+    elseif(NOT there STREQUAL sha_${c}_${j})
+      set(why "Differs, as it changed since the install")
     else()
-      set(file "${name}.1")
-      set(dir "@QUOTED_CMAKE_INSTALL_MANDIR@/man1")
+      list(APPEND ours ${j})
     endif()
-    get_filename_component(install "${dir}/${file}" ABSOLUTE BASE_DIR "${CMAKE_INSTALL_PREFIX}")
-    set(install_${item} "${install}")
-    get_filename_component(path "$ENV{DESTDIR}${install}" ABSOLUTE)
-    set(path_${item} "${path}")
-    set(why "")
-    if(IS_SYMLINK "${path}")
-      set(why "Differs, as it is a link, which no install writes")
-    elseif(IS_DIRECTORY "${path}")
-      set(why "Differs, as it is a directory, which no install writes")
-    elseif(EXISTS "${path}")
-      file(REAL_PATH "${path}" real)
-      set(real_${item} "${real}")
-      set(same FALSE)
-      foreach(config IN ITEMS "" @CMAKE_CONFIGURATION_TYPES@)
-        get_filename_component(built "${build}/${kind}/${config}/${file}" ABSOLUTE)
-        if(NOT EXISTS "${built}")
-          continue()
-        endif()
-        file(REAL_PATH "${built}" real_built)
-        if(real STREQUAL real_built)
-          set(why "Kept, as it is the build's own file")
-          break()
-        elseif(NOT same)
-          holds("${path}" "${built}" ${kind} same)
-        endif()
-      endforeach()
-      if(NOT why AND NOT same)
-        set(why "Differs, as it is not this build's (built or changed since the install?)")
-      elseif(NOT why)
-        list(APPEND ours ${item})
+  elseif(CMAKE_HOST_UNIX)
+    # EXISTS is false for a file that cannot be read, and for one in a
+    # folder that cannot be searched: test(1) tells those from a file that
+    # is not there, where the nearest of its folders that is there can be
+    # searched.
+    get_filename_component(dir "${path}" DIRECTORY)
+    while(NOT IS_DIRECTORY "${dir}")
+      get_filename_component(up "${dir}" DIRECTORY)
+      if(up STREQUAL dir)
+        break()
       endif()
-    elseif(CMAKE_HOST_UNIX)
-      # EXISTS is false for a file that cannot be read, and for one in a
-      # folder that cannot be searched: test(1) tells those from a file that
-      # is not there, where the nearest of its folders that is there can be
-      # searched.
-      get_filename_component(dir "${path}" DIRECTORY)
-      while(NOT IS_DIRECTORY "${dir}")
-        get_filename_component(up "${dir}" DIRECTORY)
-        if(up STREQUAL dir)
-          break()
-        endif()
-        set(dir "${up}")
-      endwhile()
-      execute_process(COMMAND test -e "${path}" RESULT_VARIABLE absent)
-      execute_process(COMMAND test -x "${dir}" RESULT_VARIABLE hidden)
-      if(absent EQUAL 0)
-        set(why "Kept, as it cannot be read to compare it with the build's")
-      elseif(NOT hidden EQUAL 0)
-        set(why "Kept, as ${dir} cannot be searched for it")
-      endif()
+      set(dir "${up}")
+    endwhile()
+    execute_process(COMMAND test -e "${path}" RESULT_VARIABLE absent)
+    execute_process(COMMAND test -x "${dir}" RESULT_VARIABLE hidden)
+    if(absent EQUAL 0)
+      set(why "Kept, as it cannot be read to compare it with what was installed")
+    elseif(NOT hidden EQUAL 0)
+      set(why "Kept, as ${dir} cannot be searched for it")
     endif()
-    if(why)
-      message(STATUS "${why}: ${path}")
-      math(EXPR refused "${refused} + 1")
-      string(FIND "${why}" "Differs" at)
-      if(at EQUAL 0)
-        math(EXPR differ "${differ} + 1")
-      endif()
-    endif()
-  endforeach()
-endforeach()
+  endif()
+  if(why)
+    message(STATUS "${why}: ${path}")
+    math(EXPR refused "${refused} + 1")
+  endif()
+endwhile()
 
 # A file that dpkg has of a package is that package's, also where this
-# build made it. dpkg looks up a path as it is, where '\' escapes its
-# wildcards (a pattern with one it matches with every file it has, which
-# takes longer), and Debian 12 lists a file of /usr/bin/, /usr/lib/, ... as
-# /bin/..., /lib/...: it is asked for the file's real path, then that
-# without /usr. It is asked only where nothing else keeps the files.
-if(DPKG_QUERY AND ours AND refused EQUAL 0)
-  foreach(item IN LISTS ours)
-    set(real "${real_${item}}")
-    foreach(char IN ITEMS "\\" "*" "?" "[")
-      string(REPLACE "${char}" "\\${char}" real "${real}")
-    endforeach()
-    execute_process(COMMAND "${DPKG_QUERY}" --search "${real}" OUTPUT_VARIABLE package ERROR_QUIET)
-    string(FIND "${real}" "/usr/" at)
-    if(NOT package AND at EQUAL 0)
-      string(SUBSTRING "${real}" 4 -1 merged)
-      execute_process(COMMAND "${DPKG_QUERY}" --search "${merged}" OUTPUT_VARIABLE package ERROR_QUIET)
+# build made it. dpkg is asked once for the real paths of all, and, as
+# Debian 12 lists a file of /usr/bin/, /usr/lib/, ... as /bin/..., /lib/...,
+# for each without /usr too. It looks up a path as it is, where '\' escapes
+# its wildcards (a pattern with one it matches with every file it has). The
+# paths go to it through the environment, a line each, as a list would
+# split them; its answers, "package[, package...]: path", come in the
+# order of its database, so each is matched back by its path. Its status 1
+# says only that some path has no package.
+find_program(DPKG_QUERY dpkg-query)
+if(DPKG_QUERY AND ours)
+  set(asked "")
+  foreach(j IN LISTS ours)
+    set(forms_${j} 1)
+    set(form_${j}_1 "${real_${j}}")
+    string(FIND "${real_${j}}" "/usr/" at)
+    if(at EQUAL 0)
+      set(forms_${j} 2)
+      string(SUBSTRING "${real_${j}}" 4 -1 form_${j}_2)
     endif()
-    string(FIND "${package}" ": " colon)
-    if(NOT colon EQUAL -1)
-      string(SUBSTRING "${package}" 0 ${colon} package)
-      message(STATUS "Kept, as dpkg has it of the package ${package}, which apt or dpkg removes: "
-                     "${path_${item}}")
+    foreach(k RANGE 1 ${forms_${j}})
+      set(pattern "${form_${j}_${k}}")
+      foreach(char IN ITEMS "\\" "*" "?" "[")
+        string(REPLACE "${char}" "\\${char}" pattern "${pattern}")
+      endforeach()
+      string(APPEND asked "${pattern}\n")
+    endforeach()
+  endforeach()
+  set(ENV{DPKG_QUERY_PATHS} "${asked}")
+  execute_process(COMMAND sh -c "IFS='\n'; set -f; exec \"$0\" --search $DPKG_QUERY_PATHS" "${DPKG_QUERY}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE answers ERROR_VARIABLE error)
+  if(NOT status EQUAL 0 AND NOT status EQUAL 1)
+    string(STRIP "${error}" error)
+    message(FATAL_ERROR "Nothing removed, as ${DPKG_QUERY}, asked which package has these files, "
+                        "failed (${status}): ${error}")
+  endif()
+  while(NOT answers STREQUAL "")
+    string(FIND "${answers}" "\n" end)
+    if(end EQUAL -1)
+      string(LENGTH "${answers}" end)
+      string(APPEND answers "\n")
+    endif()
+    string(SUBSTRING "${answers}" 0 ${end} line)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${answers}" ${end} -1 answers)
+    string(LENGTH "${line}" length)
+    foreach(j IN LISTS ours)
+      foreach(k RANGE 1 ${forms_${j}})
+        string(LENGTH ": ${form_${j}_${k}}" tail)
+        math(EXPR at "${length} - ${tail}")
+        if(at LESS 1)
+          continue()
+        endif()
+        string(SUBSTRING "${line}" ${at} -1 answered)
+        string(SUBSTRING "${line}" 0 ${at} packages)
+        if(answered STREQUAL ": ${form_${j}_${k}}" AND packages MATCHES "^[^ ,:]+(:[^ ,:]+)?(, [^ ,:]+(:[^ ,:]+)?)*$")
+          set(package_${j} "${packages}")
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(unowned "")
+  foreach(j IN LISTS ours)
+    if(DEFINED package_${j})
+      message(STATUS "Kept, as dpkg has it of the package ${package_${j}}, which apt or dpkg removes: "
+                     "${path_${c}_${j}}")
       math(EXPR refused "${refused} + 1")
+    else()
+      list(APPEND unowned ${j})
     endif()
   endforeach()
+  set(ours "${unowned}")
 endif()
 if(refused GREATER 0)
-  set(advice "")
-  if(differ GREATER 0)
-    string(CONCAT advice "; where one differs, build what was installed and run the uninstall "
-                         "again, or remove it by hand")
-  endif()
   set(are "files are")
   if(refused EQUAL 1)
     set(are "file is")
   endif()
-  message(FATAL_ERROR "Nothing removed, as ${refused} ${are} not this build's to remove, "
-                      "each named above with the reason${advice}")
+  message(FATAL_ERROR "Nothing removed, as ${refused} ${are} not the install's to remove, "
+                      "each named above with the reason")
 endif()
 
 # All or nothing: each file is renamed aside in its folder, which takes the
@@ -196,35 +330,38 @@ endif()
 # immutable file or a read-only file system. Where one cannot be, those
 # renamed are put back. NO_REPLACE is not used: CMake 3.25 only links the
 # new name there and keeps the old one.
+string(RANDOM LENGTH 8 random)
 set(moved "")
 set(failed 0)
 set(denied FALSE)
-foreach(item IN LISTS ours)
-  set(aside "${path_${item}}.uninstall-${random}")
+foreach(j IN LISTS ours)
+  set(path "${path_${c}_${j}}")
+  set(aside "${path}.uninstall-${random}")
   if(EXISTS "${aside}" OR IS_SYMLINK "${aside}")
     set(result "${aside} is in the way")
   else()
-    file(RENAME "${path_${item}}" "${aside}" RESULT result)
+    file(RENAME "${path}" "${aside}" RESULT result)
   endif()
   if(result)
-    message(STATUS "Left, as it could not be removed (${result}): ${path_${item}}")
+    message(STATUS "Left, as it could not be removed (${result}): ${path}")
     math(EXPR failed "${failed} + 1")
     if(result STREQUAL "Permission denied")
       set(denied TRUE)
     endif()
   else()
-    list(APPEND moved ${item})
+    list(APPEND moved ${j})
   endif()
 endforeach()
 if(denied)
   message(STATUS "Run the uninstall with sudo where the install needed it.")
 endif()
 if(failed GREATER 0)
-  foreach(item IN LISTS moved)
-    file(RENAME "${path_${item}}.uninstall-${random}" "${path_${item}}" RESULT result)
+  foreach(j IN LISTS moved)
+    set(path "${path_${c}_${j}}")
+    file(RENAME "${path}.uninstall-${random}" "${path}" RESULT result)
     if(result)
-      message(STATUS "Left as ${path_${item}}.uninstall-${random}, as it could not be renamed back "
-                     "(${result}): ${path_${item}}")
+      message(STATUS "Left as ${path}.uninstall-${random}, as it could not be renamed back "
+                     "(${result}): ${path}")
     endif()
   endforeach()
   message(FATAL_ERROR "Nothing removed, as ${failed} of the files could not be removed")
@@ -232,26 +369,27 @@ endif()
 
 # Removing a file renamed aside fails only where something changed since:
 # that one is put back where it can be, the others are removed, and each is
-# named as removed or left.
+# named as removed or left. The install's entry goes where none is left.
 set(removed 0)
 set(left 0)
 set(gone "")
-foreach(item IN LISTS moved)
-  set(aside "${path_${item}}.uninstall-${random}")
+foreach(j IN LISTS moved)
+  set(path "${path_${c}_${j}}")
+  set(aside "${path}.uninstall-${random}")
   file(REMOVE "${aside}")
   if(EXISTS "${aside}" OR IS_SYMLINK "${aside}")
-    file(RENAME "${aside}" "${path_${item}}" RESULT result)
+    file(RENAME "${aside}" "${path}" RESULT result)
     if(result)
       message(STATUS "Left as ${aside}, as it could not be removed nor renamed back "
-                     "(${result}): ${path_${item}}")
+                     "(${result}): ${path}")
     else()
-      message(STATUS "Left, as it could not be removed: ${path_${item}}")
+      message(STATUS "Left, as it could not be removed: ${path}")
     endif()
     math(EXPR left "${left} + 1")
   else()
-    message(STATUS "Removed: ${path_${item}}")
+    message(STATUS "Removed: ${path}")
     math(EXPR removed "${removed} + 1")
-    list(APPEND gone ${item})
+    list(APPEND gone ${j})
   endif()
 endforeach()
 set(files "files")
@@ -261,16 +399,19 @@ endif()
 if(left GREATER 0)
   message(FATAL_ERROR "Uninstall incomplete: ${removed} ${files} removed, ${left} left")
 endif()
+set(dropped_${c} TRUE)
+write_record()
 
 # CMake's manifest lists each file of the last install a line, without
 # DESTDIR, and a path that holds a ';' as two lines: it goes where this run
 # removed every file it lists.
-set(manifest "${build}/install_manifest.txt")
 if(gone AND EXISTS "${manifest}")
   file(READ "${manifest}" listed)
   set(listed "\n${listed}\n")
-  foreach(item IN LISTS gone)
-    string(REPLACE ";" "\n" line "${install_${item}}")
+  string(LENGTH "${destdir_${c}}" skip)
+  foreach(j IN LISTS gone)
+    string(SUBSTRING "${path_${c}_${j}}" ${skip} -1 line)
+    string(REPLACE ";" "\n" line "${line}")
     string(REPLACE "\n${line}\n" "\n" listed "${listed}")
   endforeach()
   string(STRIP "${listed}" listed)
@@ -279,26 +420,13 @@ if(gone AND EXISTS "${manifest}")
   endif()
 endif()
 
+set(place "${prefix_${c}}")
+if(NOT destdir_${c} STREQUAL "")
+  set(place "${prefix_${c}} under DESTDIR ${destdir_${c}}")
+endif()
 if(removed EQUAL 0)
-  set(looked "")
-  foreach(item IN LISTS items)
-    string(APPEND looked "\n--   ${path_${item}}")
-  endforeach()
-  message(STATUS "Uninstalled: nothing to remove, as none of these is there:${looked}")
-  # A prefix other than the install's is the likely cause: the manifest
-  # names where the last install went, where that is not among these.
-  if(EXISTS "${manifest}")
-    file(STRINGS "${manifest}" first LIMIT_COUNT 1)
-    set(elsewhere TRUE)
-    foreach(item IN LISTS items)
-      if(first STREQUAL "${install_${item}}")
-        set(elsewhere FALSE)
-      endif()
-    endforeach()
-    if(elsewhere)
-      message(STATUS "The last install from this build, as ${manifest} lists it, wrote ${first}")
-    endif()
-  endif()
+  message(STATUS "Uninstalled: nothing to remove, as none of the files of the install at "
+                 "${place} is there")
 else()
-  message(STATUS "Uninstalled: ${removed} ${files} removed")
+  message(STATUS "Uninstalled: ${removed} ${files} removed, of the install at ${place}")
 endif()
