@@ -34,6 +34,7 @@ if(NOT EXISTS "${built}")
   set(built "${BUILD}/bin/${CONFIG}/single-value")
 endif()
 get_filename_component(built_in "${built}" DIRECTORY)
+set(tmpdir "$ENV{TMPDIR}")
 
 # Puts back the build's own record and manifest.
 function(restore)
@@ -58,9 +59,11 @@ function(install prefix)
   if(NOT _IN)
     set(_IN "${scratch}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${_DESTDIR}" ${CMAKE_COMMAND} --install "${BUILD}"
-                          --config "${CONFIG}" --prefix "${prefix}" ${_UNPARSED_ARGUMENTS}
+  set(ENV{DESTDIR} "${_DESTDIR}")
+  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix "${prefix}"
+                          ${_UNPARSED_ARGUMENTS}
                   WORKING_DIRECTORY "${_IN}" OUTPUT_QUIET RESULT_VARIABLE failed ERROR_VARIABLE error)
+  unset(ENV{DESTDIR})
   if(failed)
     fail("the install to ${prefix} failed: ${error}")
   endif()
@@ -125,10 +128,13 @@ function(uninstall status removed left)
   file(REMOVE "${scratch}/dpkg-runs" "${scratch}/dpkg-asked")
   set(ignored -name install_manifest.txt -o -name install_record.txt)
   execute_process(COMMAND find "${BUILD}" -maxdepth 1 ! ( ${ignored} ) COMMAND sort OUTPUT_VARIABLE build_before)
-  execute_process(COMMAND ${_AS} ${CMAKE_COMMAND} -E env "DESTDIR=${_DESTDIR}" "TMPDIR=${scratch}/tmp"
-                          ${CMAKE_COMMAND} "-DDPKG_QUERY=${_DPKG_QUERY}" ${_UNPARSED_ARGUMENTS}
+  set(ENV{DESTDIR} "${_DESTDIR}")
+  set(ENV{TMPDIR} "${scratch}/tmp")
+  execute_process(COMMAND ${_AS} ${CMAKE_COMMAND} "-DDPKG_QUERY=${_DPKG_QUERY}" ${_UNPARSED_ARGUMENTS}
                           -P "${BUILD}/uninstall.cmake"
                   WORKING_DIRECTORY "${_IN}" RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  unset(ENV{DESTDIR})
+  set(ENV{TMPDIR} "${tmpdir}")
   execute_process(COMMAND find "${BUILD}" -maxdepth 1 ! ( ${ignored} ) COMMAND sort OUTPUT_VARIABLE build_after)
   if(EXISTS "${scratch}/tmp")
     fail("the uninstall made the folder that TMPDIR names, ${scratch}/tmp, and left it")
