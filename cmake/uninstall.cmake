@@ -321,7 +321,7 @@ if(refused GREATER 0)
   if(refused EQUAL 1)
     set(are "file is")
   endif()
-  message(FATAL_ERROR "Nothing removed, as ${refused} ${are} not the install's to remove, "
+  message(FATAL_ERROR "Nothing removed, as ${refused} ${are} not the install's as it wrote them, "
                       "each named above with the reason")
 endif()
 
