@@ -321,7 +321,7 @@ if(refused GREATER 0)
   if(refused EQUAL 1)
     set(are "file is")
   endif()
-  message(FATAL_ERROR "Nothing removed, as ${refused} ${are} not the install's as it wrote them, "
+  message(FATAL_ERROR "Nothing removed, as ${refused} ${are} to stay, "
                       "each named above with the reason")
 endif()
 
