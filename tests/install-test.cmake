@@ -13,7 +13,7 @@
 # and remove none. The build's own record and CMake's manifest are set
 # aside meanwhile and put back. It leaves nothing behind, not even a missing
 # TMPDIR.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.21)
 set(scratch "${BUILD}/install-test")
 set(record "${BUILD}/install_record.txt")
 set(manifest "${BUILD}/install_manifest.txt")
@@ -77,37 +77,39 @@ function(files_in dir var)
   set(${var} "${found}" PARENT_SCOPE)
 endfunction()
 
-# A dpkg-query that answers as dpkg's does, but from the file dpkg-owned,
-# whose lines it gives in its own order for the paths asked (and its
-# "diversion by" lines alike), or the file dpkg-broken, where that is
-# there, as an error. It writes down how often it ran and each path asked.
+# A dpkg-query that answers as dpkg's does, but from the file dpkg-owned:
+# each line "packages: path" (and "diversion by ..." alike) whose path a
+# pattern asked for matches, as a shell pattern matches as dpkg's does, in
+# the order of that file; or the file dpkg-broken, where that is there, as
+# an error. It writes down how often it ran and each pattern asked.
 set(dpkg "${scratch}/dpkg-query")
 file(WRITE "${dpkg}" [=[#!/bin/sh
 dir=${0%/*}
 echo run >>"$dir/dpkg-runs"
 shift
 if [ -e "$dir/dpkg-broken" ]; then cat "$dir/dpkg-broken" >&2; exit 2; fi
+touch "$dir/dpkg-owned"
 status=0
 for asked; do
   echo "$asked" >>"$dir/dpkg-asked"
-  grep -qxF -e "$asked" "$dir/dpkg-paths" 2>/dev/null || { echo "dpkg-query: no path found matching pattern $asked" >&2; status=1; }
+  while IFS= read -r line; do
+    case ${line#*: } in $asked) continue 2 ;; esac
+  done <"$dir/dpkg-owned"
+  echo "dpkg-query: no path found matching pattern $asked" >&2
+  status=1
 done
-[ -e "$dir/dpkg-owned" ] || exit "$status"
 while IFS= read -r line; do
-  for asked; do [ "${line#*: }" != "$asked" ] || echo "$line"; done
+  for asked; do
+    case ${line#*: } in $asked) echo "$line" ;; esac
+  done
 done <"$dir/dpkg-owned"
 exit "$status"
 ]=])
 execute_process(COMMAND chmod +x "${dpkg}" COMMAND_ERROR_IS_FATAL ANY)
-# The lines of dpkg-owned, each "packages: path", and the paths it has.
 function(dpkg_owns)
-  file(REMOVE "${scratch}/dpkg-owned" "${scratch}/dpkg-paths")
+  file(WRITE "${scratch}/dpkg-owned" "")
   foreach(line IN ITEMS ${ARGN})
     file(APPEND "${scratch}/dpkg-owned" "${line}\n")
-    string(FIND "${line}" ": /" at)
-    math(EXPR at "${at} + 2")
-    string(SUBSTRING "${line}" ${at} -1 path)
-    file(APPEND "${scratch}/dpkg-paths" "${path}\n")
   endforeach()
 endfunction()
 
@@ -324,6 +326,13 @@ foreach(i 1 2 3)
   expect_no_files("${odd_${i}}")
   expect_manifest(FALSE)
 endforeach()
+# dpkg takes a path with a wildcard as a pattern, where a '\' escapes each.
+install("${odd_3}")
+dpkg_owns("odd-package: ${odd_3}/bin/square-cuts")
+uninstall(1 0 1)
+expect_line("Kept, as dpkg has it of the package odd-package, which apt or dpkg removes: ${odd_3}/bin/square-cuts")
+dpkg_owns()
+uninstall(0 ${files} 0)
 set(victim "${scratch}/victim/usr/bin/single-value")
 file(MAKE_DIRECTORY "${scratch}/victim/usr/bin")
 file(COPY_FILE "${built}" "${victim}")
