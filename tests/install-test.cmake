@@ -304,6 +304,7 @@ install(/usr DESTDIR stage IN "${scratch}/work")
 uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/elsewhere")
 expect_line("  DESTDIR=${scratch}/work/stage -DCMAKE_INSTALL_PREFIX=/usr")
 expect_files("${scratch}/elsewhere" "${scratch}/elsewhere/stage/usr/bin/bad-substrings\n")
+expect_manifest(TRUE)
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/work")
 expect_no_files("${scratch}/work")
 expect_manifest(FALSE)
@@ -346,7 +347,7 @@ endif()
 # Installed files changed since the install, as by hand: each is named,
 # and nothing is removed, not even CMake's manifest. A stripped install,
 # whose programs differ from the build's, is removed by its record, but
-# for a file already gone.
+# for a file already gone, and the manifest with it.
 set(differs "Differs, as it changed since the install")
 install("${prefix}")
 foreach(program IN LISTS PROGRAMS)
@@ -366,7 +367,7 @@ install("${prefix}" --strip)
 file(REMOVE "${prefix}/bin/bad-substrings")
 uninstall(0 ${all_but_one} 0)
 expect_no_files("${prefix}")
-expect_manifest(TRUE)
+expect_manifest(FALSE)
 
 # A link to the build and a directory are named, and nothing removed; once
 # they are gone, the rest goes.
@@ -383,6 +384,15 @@ expect_line("Differs, as it is a directory, which no install writes: ${prefix}/b
 file(REMOVE_RECURSE "${prefix}/bin/single-value")
 uninstall(0 ${all_but_one} 0)
 expect_no_files("${prefix}")
+# An install whose files are all gone is taken off the record, saying so,
+# and CMake's manifest of it goes.
+install("${prefix}")
+file(REMOVE_RECURSE "${prefix}")
+uninstall(0 0 0)
+expect_line("Uninstalled: nothing to remove, as none of the files of the install at ${prefix} is there")
+expect_manifest(FALSE)
+uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=${prefix})
+expect_line("Uninstalled: nothing to remove, as no install from this build is recorded")
 
 # A file that a package has, as dpkg says, is the package's: nothing is
 # removed, and the packages are named, matched by path in the order dpkg
