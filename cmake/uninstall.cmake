@@ -11,12 +11,6 @@ set(build "${CMAKE_CURRENT_LIST_DIR}")
 set(record "${build}/install_record.txt")
 set(manifest "${build}/install_manifest.txt")
 
-# The record holds each install, the oldest first: a line "DESTDIR=" with
-# its DESTDIR, absolute, or nothing where there was none, a line "prefix="
-# with its prefix, absolute, then a line for each file it wrote: the file's
-# SHA-256, two spaces and its absolute path, DESTDIR included. A path may
-# hold any character but a line feed, so the record is read line by line,
-# never as a list: each path is a variable of its own.
 # Takes the first line of the text in the variable TEXT into LINE.
 macro(next_line text line)
   string(FIND "${${text}}" "\n" end)
@@ -30,6 +24,12 @@ macro(next_line text line)
   endif()
 endmacro()
 
+# The record holds each install, the oldest first: a line "DESTDIR=" with
+# its DESTDIR, absolute, or nothing where there was none, a line "prefix="
+# with its prefix, absolute, then a line for each file it wrote: the file's
+# SHA-256, two spaces and its absolute path, DESTDIR included. A path may
+# hold any character but a line feed, so the record is read line by line,
+# never as a list: each path is a variable of its own.
 set(installs 0)
 if(EXISTS "${record}")
   file(READ "${record}" rest)
@@ -88,8 +88,8 @@ endif()
 
 # An install records itself, after its files are in place: each program
 # and its page, at the path that CMake's install gives it, with the bytes it
-# holds now. cpack's own installs, into its folder in the build directory,
-# are its own.
+# holds now; not cpack's own installs, into its folder in the build
+# directory.
 if(RECORD_INSTALL)
   get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
   math(EXPR installs "${installs} + 1")
