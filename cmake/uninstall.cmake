@@ -108,9 +108,9 @@ if(RECORD_INSTALL)
       endif()
       string(FIND "${path}" "\n" newline)
       if(NOT newline EQUAL -1)
-        message(WARNING "Not recorded, as its path holds a line feed, so that the uninstall cannot "
-                        "remove it: ${path}")
-        continue()
+        message(WARNING "The install is not recorded, so that the uninstall cannot remove it, as "
+                        "the path of a file holds a line feed: ${path}")
+        return()
       endif()
       math(EXPR files_${new} "${files_${new}} + 1")
       set(j ${files_${new}})

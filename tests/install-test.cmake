@@ -67,6 +67,7 @@ function(install prefix)
   if(failed)
     fail("the install to ${prefix} failed: ${error}")
   endif()
+  set(error "${error}" PARENT_SCOPE)
 endfunction()
 
 # The files and links under DIR, one a line, sorted; find(1) takes DIR as
@@ -327,8 +328,16 @@ foreach(i 1 2 3)
   expect_no_files("${odd_${i}}")
   expect_manifest(FALSE)
 endforeach()
-# dpkg takes a path with a wildcard as a pattern, where a '\' escapes each.
+# A path with a line feed, which the record cannot hold: that install is
+# not recorded, and says so. dpkg takes a path with a wildcard as a
+# pattern, where a '\' escapes each.
 install("${odd_3}")
+file(READ "${record}" before)
+install("${scratch}/line\nfeed")
+file(READ "${record}" after)
+if(NOT after STREQUAL before OR NOT error MATCHES "The install is not recorded")
+  fail("an install whose paths hold a line feed was recorded:\n${after}\n${error}")
+endif()
 dpkg_owns("odd-package: ${odd_3}/bin/square-cuts")
 uninstall(1 0 1)
 expect_line("Kept, as dpkg has it of the package odd-package, which apt or dpkg removes: ${odd_3}/bin/square-cuts")
