@@ -323,8 +323,8 @@ if(refused GREATER 0)
   if(refused EQUAL 1)
     set(are "file is")
   endif()
-  message(FATAL_ERROR "Nothing removed, as ${refused} ${are} to stay, "
-                      "each named above with the reason")
+  message(FATAL_ERROR "Nothing removed, as ${refused} ${are} to stay, each named above with the "
+                      "reason; remove by hand any of them you mean to go, and run the uninstall again")
 endif()
 
 # All or nothing: each file is renamed aside in its folder, which takes the
