@@ -56,8 +56,9 @@ if(EXISTS "${record}")
   endwhile()
 endif()
 
-# Writes the record back without the installs dropped, and removes it
-# where none is left.
+# Writes the record back without the installs dropped. It goes where none
+# is left and CMake's manifest went too: while that manifest is there, the
+# record tells it from one of an install made before the record was kept.
 macro(write_record)
   set(text "")
   set(i 0)
@@ -72,7 +73,7 @@ macro(write_record)
       endwhile()
     endif()
   endwhile()
-  if(text STREQUAL "")
+  if(text STREQUAL "" AND NOT EXISTS "${manifest}")
     file(REMOVE "${record}")
   else()
     file(WRITE "${record}" "${text}")
@@ -88,8 +89,9 @@ endif()
 
 # An install records itself, after its files are in place: each program
 # and its page, at the path that CMake's install gives it, with the bytes it
-# holds now; not cpack's own installs, into its folder in the build
-# directory.
+# holds now. cpack's own installs, into a folder _CPack_Packages, are not
+# recorded, but they leave a record, if empty, as the manifest they leave
+# is not that of an install made before the record was kept.
 if(RECORD_INSTALL)
   get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
   math(EXPR installs "${installs} + 1")
@@ -102,8 +104,9 @@ if(RECORD_INSTALL)
                           "@QUOTED_CMAKE_INSTALL_MANDIR@/man1/${name}.1")
       get_filename_component(install "${file}" ABSOLUTE BASE_DIR "${prefix}")
       get_filename_component(path "${destdir}${install}" ABSOLUTE)
-      string(FIND "${path}" "${build}/_CPack_Packages/" cpack)
-      if(cpack EQUAL 0)
+      string(FIND "${path}" "/_CPack_Packages/" cpack)
+      if(NOT cpack EQUAL -1)
+        file(TOUCH "${record}")
         return()
       endif()
       string(FIND "${path}" "\n" newline)
@@ -150,9 +153,9 @@ while(i GREATER 0 AND chosen EQUAL 0)
 endwhile()
 
 # Where nothing recorded is at that place, the message names each place
-# that is, as the arguments that name it; where nothing is recorded, as
-# after an install made before the record was kept, it names the files that
-# CMake's manifest lists, unless cpack wrote it.
+# that is, as the arguments that name it. Where the build has no record but
+# CMake's manifest, as after an install made before the record was kept, it
+# names the files that manifest lists.
 if(chosen EQUAL 0)
   set(asked "with the prefix ${prefix}")
   if(NOT DEFINED prefix)
@@ -170,19 +173,10 @@ if(chosen EQUAL 0)
     endwhile()
     message(STATUS "Uninstalled: nothing to remove, as no install from this build is recorded "
                    "${asked}; these are, the last one last:${places}")
-    return()
-  endif()
-  set(listed "")
-  if(EXISTS "${manifest}")
-    file(READ "${manifest}" listed)
-    string(FIND "${listed}" "${build}/_CPack_Packages/" cpack)
-    if(cpack EQUAL 0)
-      set(listed "")
-    endif()
-  endif()
-  if(listed STREQUAL "")
+  elseif(EXISTS "${record}" OR NOT EXISTS "${manifest}")
     message(STATUS "Uninstalled: nothing to remove, as no install from this build is recorded")
   else()
+    file(READ "${manifest}" listed)
     string(STRIP "${listed}" listed)
     string(REPLACE "\n" "\n--   " listed "${listed}")
     message(STATUS "Uninstalled: nothing removed, as no install from this build is recorded; its "
@@ -401,9 +395,6 @@ endif()
 if(left GREATER 0)
   message(FATAL_ERROR "Uninstall incomplete: ${removed} ${files} removed, ${left} left")
 endif()
-set(dropped_${c} TRUE)
-write_record()
-
 # CMake's manifest lists each file of the last install a line, without
 # DESTDIR, and a path that holds a ';' as two lines: it goes where each
 # file it lists is one of this install's, removed now or gone before.
@@ -421,6 +412,8 @@ if(EXISTS "${manifest}")
     file(REMOVE "${manifest}")
   endif()
 endif()
+set(dropped_${c} TRUE)
+write_record()
 
 set(place "${prefix_${c}}")
 if(NOT destdir_${c} STREQUAL "")

@@ -37,6 +37,8 @@ if(NOT EXISTS "${built}")
 endif()
 get_filename_component(built_in "${built}" DIRECTORY)
 set(tmpdir "$ENV{TMPDIR}")
+# A folder where cpack installs, in the build directory.
+set(cpack "${BUILD}/_CPack_Packages/install-test")
 
 # Puts back the build's own record and manifest.
 function(restore)
@@ -74,6 +76,12 @@ endfunction()
 
 # The files and links under DIR, one a line, sorted; find(1) takes DIR as
 # it is, where a glob would take its brackets and stars as patterns.
+# Removes cpack's folder, and the build's _CPack_Packages where that is then empty.
+function(remove_cpack)
+  file(REMOVE_RECURSE "${cpack}")
+  execute_process(COMMAND rmdir --ignore-fail-on-non-empty "${BUILD}/_CPack_Packages")
+endfunction()
+
 function(files_in dir var)
   execute_process(COMMAND find "${dir}" ! -type d COMMAND sort OUTPUT_VARIABLE found
                   COMMAND_ERROR_IS_FATAL ANY)
@@ -231,7 +239,8 @@ endif()
 # and then the one before; with a DESTDIR alone the last under it; with a
 # prefix the one there, under the DESTDIR given or none. An install made
 # again at a place replaces its entry, and makes it the last; cpack's own
-# installs, into its folder in the build directory, are not recorded. dpkg
+# installs, into its folder in the build directory or another (cpack -B),
+# are not recorded. dpkg
 # is asked once, for each file's real path. Where nothing is recorded at the
 # place asked for, each place recorded is named, and nothing removed.
 set(stage "${scratch}/stage")
@@ -240,9 +249,9 @@ install("${prefix}")
 install("${scratch}/other" DESTDIR "${stage}")
 install("${prefix}")
 install(/usr DESTDIR "${stage}")
-install(/usr DESTDIR "${BUILD}/_CPack_Packages/install-test")
-install("${BUILD}/_CPack_Packages/install-test/usr")
-file(REMOVE_RECURSE "${BUILD}/_CPack_Packages/install-test")
+install(/usr DESTDIR "${cpack}")
+install("${scratch}/packages/_CPack_Packages/install-test/usr")
+remove_cpack()
 files_in("${prefix}" in_prefix)
 uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=/usr)
 expect_line("Uninstalled: nothing to remove, as no install from this build is recorded with the prefix /usr; these are, the last one last:")
@@ -279,7 +288,8 @@ uninstall(0 0 0)
 expect_line("Uninstalled: nothing to remove, as no install from this build is recorded")
 
 # An install made before the record was kept: nothing is removed, and the
-# files that CMake's manifest lists are named.
+# files that CMake's manifest lists are named. The manifest that cpack's
+# install leaves, with DESTDIR, is no such install's, and is not named.
 install("${prefix}")
 file(REMOVE "${record}")
 uninstall(0 0 0)
@@ -288,6 +298,10 @@ foreach(program IN LISTS PROGRAMS)
   expect_line("  ${prefix}/share/man/man1/${program}.1")
 endforeach()
 expect_manifest(TRUE)
+install(/usr DESTDIR "${cpack}")
+remove_cpack()
+uninstall(0 0 0)
+expect_line("Uninstalled: nothing to remove, as no install from this build is recorded")
 
 # A staged install, uninstalled from another directory, where nothing is
 # recorded, and then from its own, where all goes; a relative prefix, which
