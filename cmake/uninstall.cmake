@@ -1,11 +1,11 @@
 # SPDX-License-Identifier: MIT
 # [DESTDIR=...] cmake [-DCMAKE_INSTALL_PREFIX=...] -P build/uninstall.cmake
 #
-# Removes an install from this build directory by the record that each
-# install keeps there, build/install_record.txt: the last install, the last
-# under that DESTDIR, or the one at that prefix. Each install runs this file
-# too, with RECORD_INSTALL set, to add itself to the record. BUILDING.md
-# says what it removes and what it refuses.
+# Removes one install from this build directory: the last one, the last
+# under that DESTDIR, or the one at that prefix. It goes by the record that
+# each install keeps in build/install_record.txt. Each install runs this
+# file too, with RECORD_INSTALL set, to add itself to that record.
+# BUILDING.md says what the uninstall removes and what it refuses.
 cmake_minimum_required(VERSION 3.21)
 set(build "${CMAKE_CURRENT_LIST_DIR}")
 set(record "${build}/install_record.txt")
