@@ -29,7 +29,8 @@ endmacro()
 # with its prefix, absolute, then a line for each file it wrote: the file's
 # SHA-256, two spaces and its absolute path, DESTDIR included. A path may
 # hold any character but a line feed, so the record is read line by line,
-# never as a list: each path is a variable of its own.
+# never as a list: each path is a variable of its own. Each install's
+# lines are kept as they are, to write back.
 set(installs 0)
 if(EXISTS "${record}")
   file(READ "${record}" rest)
@@ -48,26 +49,20 @@ if(EXISTS "${record}")
       set(sha_${i}_${j} "${CMAKE_MATCH_1}")
       set(path_${i}_${j} "${CMAKE_MATCH_2}")
     endif()
+    string(APPEND entry_${i} "${line}\n")
   endwhile()
 endif()
 
-# Writes the record back without the installs dropped. It goes where none
+# Writes the record back without the install dropped. It goes where none
 # is left and CMake's manifest went too: while that manifest is there, the
 # record tells it from one of an install made before the record was kept.
-macro(write_record)
+macro(write_record dropped)
   set(text "")
-  set(i 0)
-  while(i LESS installs)
-    math(EXPR i "${i} + 1")
-    if(NOT dropped_${i})
-      string(APPEND text "DESTDIR=${destdir_${i}}\nprefix=${prefix_${i}}\n")
-      set(j 0)
-      while(j LESS files_${i})
-        math(EXPR j "${j} + 1")
-        string(APPEND text "${sha_${i}_${j}}  ${path_${i}_${j}}\n")
-      endwhile()
+  foreach(i RANGE 1 ${installs})
+    if(NOT i EQUAL ${dropped})
+      string(APPEND text "${entry_${i}}")
     endif()
-  endwhile()
+  endforeach()
   if(text STREQUAL "" AND NOT EXISTS "${manifest}")
     file(REMOVE "${record}")
   else()
@@ -82,18 +77,33 @@ if(NOT destdir STREQUAL "")
   get_filename_component(destdir "${destdir}" ABSOLUTE)
 endif()
 
+# The install at the prefix given, with the DESTDIR of the environment;
+# with no prefix, the last under that DESTDIR, or with none, the last of
+# all. That is the one to remove, or, for an install, the one it replaces.
+if(DEFINED CMAKE_INSTALL_PREFIX)
+  get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+endif()
+set(chosen 0)
+set(i ${installs})
+while(i GREATER 0 AND chosen EQUAL 0)
+  if(DEFINED prefix)
+    if(destdir_${i} STREQUAL destdir AND prefix_${i} STREQUAL prefix)
+      set(chosen ${i})
+    endif()
+  elseif(destdir STREQUAL "" OR destdir_${i} STREQUAL destdir)
+    set(chosen ${i})
+  endif()
+  math(EXPR i "${i} - 1")
+endwhile()
+
 # An install records itself, after its files are in place: each program
 # and its page, at the path that CMake's install gives it, with the bytes it
 # holds now. cpack's own installs, into a folder _CPack_Packages, are not
 # recorded, but they leave a record, if empty, as the manifest they leave
 # is not that of an install made before the record was kept.
 if(RECORD_INSTALL)
-  get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
   math(EXPR installs "${installs} + 1")
-  set(new ${installs})
-  set(destdir_${new} "${destdir}")
-  set(prefix_${new} "${prefix}")
-  set(files_${new} 0)
+  set(entry_${installs} "DESTDIR=${destdir}\nprefix=${prefix}\n")
   foreach(name IN ITEMS @PROGRAMS@)
     foreach(file IN ITEMS "@QUOTED_CMAKE_INSTALL_BINDIR@/${name}@CMAKE_EXECUTABLE_SUFFIX@"
                           "@QUOTED_CMAKE_INSTALL_MANDIR@/man1/${name}.1")
@@ -110,42 +120,13 @@ if(RECORD_INSTALL)
                         "the path of a file holds a line feed: ${path}")
         return()
       endif()
-      math(EXPR files_${new} "${files_${new}} + 1")
-      set(j ${files_${new}})
-      set(path_${new}_${j} "${path}")
-      file(SHA256 "${path}" sha_${new}_${j})
+      file(SHA256 "${path}" sha)
+      string(APPEND entry_${installs} "${sha}  ${path}\n")
     endforeach()
   endforeach()
-  # The same place installed again replaces its entry.
-  set(i 1)
-  while(i LESS new)
-    if(destdir_${i} STREQUAL destdir AND prefix_${i} STREQUAL prefix)
-      set(dropped_${i} TRUE)
-    endif()
-    math(EXPR i "${i} + 1")
-  endwhile()
-  write_record()
+  write_record(${chosen})
   return()
 endif()
-
-# The install to remove: at the prefix given, with the DESTDIR of the
-# environment; with no prefix, the last under that DESTDIR, or with none,
-# the last of all.
-if(DEFINED CMAKE_INSTALL_PREFIX)
-  get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
-endif()
-set(chosen 0)
-set(i ${installs})
-while(i GREATER 0 AND chosen EQUAL 0)
-  if(DEFINED prefix)
-    if(destdir_${i} STREQUAL destdir AND prefix_${i} STREQUAL prefix)
-      set(chosen ${i})
-    endif()
-  elseif(destdir STREQUAL "" OR destdir_${i} STREQUAL destdir)
-    set(chosen ${i})
-  endif()
-  math(EXPR i "${i} - 1")
-endwhile()
 
 # Where nothing recorded is at that place, the message names each place
 # that is, as the arguments that name it. Where the build has no record but
@@ -407,8 +388,7 @@ if(EXISTS "${manifest}")
     file(REMOVE "${manifest}")
   endif()
 endif()
-set(dropped_${c} TRUE)
-write_record()
+write_record(${c})
 
 set(place "${prefix_${c}}")
 if(NOT destdir_${c} STREQUAL "")
