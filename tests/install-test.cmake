@@ -10,22 +10,45 @@
 # a package's as dpkg says, naming each such file with the reason; where
 # nothing is recorded at the place asked for, to name the places that are;
 # and where it may not remove a file, to give the reason and a hint of sudo,
-# and remove none. The build's own record and CMake's manifest are set
-# aside meanwhile and put back. It leaves nothing behind, not even a missing
-# TMPDIR.
+# and remove none. It leaves nothing behind, not even a missing TMPDIR.
 cmake_minimum_required(VERSION 3.21)
 set(scratch "${BUILD}/install-test")
 set(record "${BUILD}/install_record.txt")
 set(manifest "${BUILD}/install_manifest.txt")
-file(REMOVE_RECURSE "${scratch}")
-file(MAKE_DIRECTORY "${scratch}/saved")
-# The uninstall asks dpkg for real paths, which are those under it.
-file(REAL_PATH "${scratch}" scratch)
+
+# The build's own record and manifest are kept in the folder saved, each
+# as a copy or, where there is none, as NAME.none, and put back at the end;
+# the test starts without them.
+# A run that was stopped leaves that folder, to be put back at the next
+# start: else the record of the user's own install would be lost.
+set(saved "${BUILD}/install-test-saved")
+function(restore)
+  foreach(kept IN ITEMS install_record.txt install_manifest.txt)
+    if(EXISTS "${saved}/${kept}")
+      file(RENAME "${saved}/${kept}" "${BUILD}/${kept}")
+    elseif(EXISTS "${saved}/${kept}.none")
+      file(REMOVE "${BUILD}/${kept}" "${saved}/${kept}.none")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE "${saved}")
+endfunction()
+if(EXISTS "${saved}")
+  restore()
+endif()
+file(REMOVE_RECURSE "${saved}.new" "${scratch}")
+file(MAKE_DIRECTORY "${saved}.new")
 foreach(kept IN ITEMS install_record.txt install_manifest.txt)
   if(EXISTS "${BUILD}/${kept}")
-    file(RENAME "${BUILD}/${kept}" "${scratch}/saved/${kept}")
+    file(COPY_FILE "${BUILD}/${kept}" "${saved}.new/${kept}")
+  else()
+    file(TOUCH "${saved}.new/${kept}.none")
   endif()
 endforeach()
+file(RENAME "${saved}.new" "${saved}")
+file(REMOVE "${record}" "${manifest}")
+file(MAKE_DIRECTORY "${scratch}")
+# The uninstall asks dpkg for real paths, which are those under it.
+file(REAL_PATH "${scratch}" scratch)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 list(LENGTH PROGRAMS programs)
 math(EXPR files "2 * ${programs}")
@@ -39,16 +62,6 @@ get_filename_component(built_in "${built}" DIRECTORY)
 set(tmpdir "$ENV{TMPDIR}")
 # A folder where cpack installs, in the build directory.
 set(cpack "${BUILD}/_CPack_Packages/install-test")
-
-# Puts back the build's own record and manifest.
-function(restore)
-  foreach(kept IN ITEMS install_record.txt install_manifest.txt)
-    file(REMOVE "${BUILD}/${kept}")
-    if(EXISTS "${scratch}/saved/${kept}")
-      file(RENAME "${scratch}/saved/${kept}" "${BUILD}/${kept}")
-    endif()
-  endforeach()
-endfunction()
 
 # The message is one argument, as a list of them would lose each ';'.
 function(fail text)
