@@ -8,11 +8,12 @@ set(man1 "${root}/share/man/man1")
 set(readable PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The files' times in the package are SOURCE_DATE_EPOCH's where it is set,
-# and otherwise the day of the latest release in the news, so that a package
-# has the same bytes wherever and whenever it is made. The day's seconds
+# and otherwise the day of the latest release in the news (a heading with
+# no day, as one of a version not yet released, is passed over), so that a
+# package has the same bytes wherever and whenever it is made. The day's seconds
 # since 1970 come from its count of days (Howard Hinnant's days_from_civil),
 # its RFC 2822 form from string(TIMESTAMP), which takes SOURCE_DATE_EPOCH.
-file(STRINGS "${CPACK_MALIBROJACI_NEWS}" latest REGEX "^## " LIMIT_COUNT 1)
+file(STRINGS "${CPACK_MALIBROJACI_NEWS}" latest REGEX "^## .* [(][0-9]" LIMIT_COUNT 1)
 if(NOT latest MATCHES " [(]([0-9][0-9][0-9][0-9])-0*([1-9][0-9]?)-0*([1-9][0-9]?)[)]")
   message(FATAL_ERROR "No day (YYYY-MM-DD) in the latest release's heading: ${latest}")
 endif()

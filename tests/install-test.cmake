@@ -3,16 +3,52 @@
 #
 # Installs from the build directory BUILD into scratch prefixes, checks that
 # each installed page is the one in the tree SOURCE but for its version, and
-# requires the uninstall to remove all of a plain, a staged and a stripped
-# install, also at paths that hold ';' or brackets; to remove nothing where a file there is not the build's
-# (another file, a changed one, a link, a directory) or is the build's own,
-# naming each such file with the reason; where nothing is there, to name the
-# paths it looked at and keep CMake's manifest; and where it may not remove
-# a file, to give the reason and a hint of sudo, and remove none. It leaves
-# nothing behind, not even a missing TMPDIR.
-cmake_minimum_required(VERSION 3.20)
+# requires the uninstall to remove the install asked for by the record the
+# installs keep: the last one, the last under a DESTDIR, or the one at a
+# prefix, also at paths that hold ';' or brackets; to remove nothing where a
+# file there changed since, is a link, a directory or the build's own, or is
+# a package's as dpkg says, naming each such file with the reason; where
+# nothing is recorded at the place asked for, to name the places that are;
+# and where it may not remove a file, to give the reason and a hint of sudo,
+# and remove none. It leaves nothing behind, not even a missing TMPDIR.
+cmake_minimum_required(VERSION 3.21)
 set(scratch "${BUILD}/install-test")
-file(REMOVE_RECURSE "${scratch}")
+set(record "${BUILD}/install_record.txt")
+set(manifest "${BUILD}/install_manifest.txt")
+
+# The build's own record and manifest are kept in the folder saved, each
+# as a copy or, where there is none, as NAME.none, and put back at the end;
+# the test starts without them.
+# A run that was stopped leaves that folder, to be put back at the next
+# start: else the record of the user's own install would be lost.
+set(saved "${BUILD}/install-test-saved")
+function(restore)
+  foreach(kept IN ITEMS install_record.txt install_manifest.txt)
+    if(EXISTS "${saved}/${kept}")
+      file(RENAME "${saved}/${kept}" "${BUILD}/${kept}")
+    elseif(EXISTS "${saved}/${kept}.none")
+      file(REMOVE "${BUILD}/${kept}" "${saved}/${kept}.none")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE "${saved}")
+endfunction()
+if(EXISTS "${saved}")
+  restore()
+endif()
+file(REMOVE_RECURSE "${saved}.new" "${scratch}")
+file(MAKE_DIRECTORY "${saved}.new")
+foreach(kept IN ITEMS install_record.txt install_manifest.txt)
+  if(EXISTS "${BUILD}/${kept}")
+    file(COPY_FILE "${BUILD}/${kept}" "${saved}.new/${kept}")
+  else()
+    file(TOUCH "${saved}.new/${kept}.none")
+  endif()
+endforeach()
+file(RENAME "${saved}.new" "${saved}")
+file(REMOVE "${record}" "${manifest}")
+file(MAKE_DIRECTORY "${scratch}")
+# The uninstall asks dpkg for real paths, which are those under it.
+file(REAL_PATH "${scratch}" scratch)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 list(LENGTH PROGRAMS programs)
 math(EXPR files "2 * ${programs}")
@@ -23,46 +59,109 @@ if(NOT EXISTS "${built}")
   set(built "${BUILD}/bin/${CONFIG}/single-value")
 endif()
 get_filename_component(built_in "${built}" DIRECTORY)
+set(tmpdir "$ENV{TMPDIR}")
+# A folder where cpack installs, in the build directory.
+set(cpack "${BUILD}/_CPack_Packages/install-test")
 
 # The message is one argument, as a list of them would lose each ';'.
 function(fail text)
+  restore()
   message(FATAL_ERROR "${text}")
 endfunction()
 
-# Installs into an empty prefix: cmake --install leaves a file whose time is
-# within a second of the build's, as one changed just after a build is.
+# Installs to the prefix, with the arguments after it, DESTDIR and IN the
+# folder to run in.
 function(install prefix)
-  file(REMOVE_RECURSE "${prefix}")
-  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix "${prefix}" ${ARGN}
-                  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  cmake_parse_arguments(PARSE_ARGV 1 "" "" "DESTDIR;IN" "")
+  if(NOT _IN)
+    set(_IN "${scratch}")
+  endif()
+  set(ENV{DESTDIR} "${_DESTDIR}")
+  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix "${prefix}"
+                          ${_UNPARSED_ARGUMENTS}
+                  WORKING_DIRECTORY "${_IN}" OUTPUT_QUIET RESULT_VARIABLE failed ERROR_VARIABLE error)
+  unset(ENV{DESTDIR})
+  if(failed)
+    fail("the install to ${prefix} failed: ${error}")
+  endif()
+  set(error "${error}" PARENT_SCOPE)
 endfunction()
 
 # The files and links under DIR, one a line, sorted; find(1) takes DIR as
 # it is, where a glob would take its brackets and stars as patterns.
+# Removes cpack's folder, and the build's _CPack_Packages where that is then empty.
+function(remove_cpack)
+  file(REMOVE_RECURSE "${cpack}")
+  execute_process(COMMAND rmdir --ignore-fail-on-non-empty "${BUILD}/_CPack_Packages")
+endfunction()
+
 function(files_in dir var)
   execute_process(COMMAND find "${dir}" ! -type d COMMAND sort OUTPUT_VARIABLE found
                   COMMAND_ERROR_IS_FATAL ANY)
   set(${var} "${found}" PARENT_SCOPE)
 endfunction()
 
+# A dpkg-query that answers as dpkg's does, but from the file dpkg-owned:
+# each line "packages: path" (and "diversion by ..." alike) whose path a
+# pattern asked for matches, as a shell pattern matches as dpkg's does, in
+# the order of that file; or the file dpkg-broken, where that is there, as
+# an error. It writes down how often it ran and each pattern asked.
+set(dpkg "${scratch}/dpkg-query")
+file(WRITE "${dpkg}" [=[#!/bin/sh
+dir=${0%/*}
+echo run >>"$dir/dpkg-runs"
+shift
+if [ -e "$dir/dpkg-broken" ]; then cat "$dir/dpkg-broken" >&2; exit 2; fi
+touch "$dir/dpkg-owned"
+status=0
+for asked; do
+  echo "$asked" >>"$dir/dpkg-asked"
+  while IFS= read -r line; do
+    case ${line#*: } in $asked) continue 2 ;; esac
+  done <"$dir/dpkg-owned"
+  echo "dpkg-query: no path found matching pattern $asked" >&2
+  status=1
+done
+while IFS= read -r line; do
+  for asked; do
+    case ${line#*: } in $asked) echo "$line" ;; esac
+  done
+done <"$dir/dpkg-owned"
+exit "$status"
+]=])
+execute_process(COMMAND chmod +x "${dpkg}" COMMAND_ERROR_IS_FATAL ANY)
+function(dpkg_owns)
+  file(WRITE "${scratch}/dpkg-owned" "")
+  foreach(line IN ITEMS ${ARGN})
+    file(APPEND "${scratch}/dpkg-owned" "${line}\n")
+  endforeach()
+endfunction()
+
 # Runs the uninstall with the arguments after STATUS, REMOVED and LEFT, and
 # requires that exit status, that many files said removed and said to differ,
 # kept or left, and no words of CMake's own but in its error's first line.
-# Its lines are left in the variable said. TMPDIR names a folder that is not
-# there, and must still not be there after, nor anything new in the build
-# directory.
+# Its lines are left in the variable said. It asks the dpkg-query above, or
+# that which DPKG_QUERY names. TMPDIR names a folder that is not there, and
+# must still not be there after, nor anything new in the build directory.
 function(uninstall status removed left)
-  cmake_parse_arguments(PARSE_ARGV 3 "" "" "DESTDIR;IN" "AS")
+  cmake_parse_arguments(PARSE_ARGV 3 "" "" "DESTDIR;IN;DPKG_QUERY" "AS")
   if(NOT _IN)
     set(_IN "${scratch}")
   endif()
-  execute_process(COMMAND find "${BUILD}" -maxdepth 1 ! -name install_manifest.txt COMMAND sort
-                  OUTPUT_VARIABLE build_before)
-  execute_process(COMMAND ${_AS} ${CMAKE_COMMAND} -E env "DESTDIR=${_DESTDIR}" "TMPDIR=${scratch}/tmp"
-                          ${CMAKE_COMMAND} ${_UNPARSED_ARGUMENTS} -P "${BUILD}/uninstall.cmake"
+  if(NOT _DPKG_QUERY)
+    set(_DPKG_QUERY "${dpkg}")
+  endif()
+  file(REMOVE "${scratch}/dpkg-runs" "${scratch}/dpkg-asked")
+  set(ignored -name install_manifest.txt -o -name install_record.txt)
+  execute_process(COMMAND find "${BUILD}" -maxdepth 1 ! ( ${ignored} ) COMMAND sort OUTPUT_VARIABLE build_before)
+  set(ENV{DESTDIR} "${_DESTDIR}")
+  set(ENV{TMPDIR} "${scratch}/tmp")
+  execute_process(COMMAND ${_AS} ${CMAKE_COMMAND} "-DDPKG_QUERY=${_DPKG_QUERY}" ${_UNPARSED_ARGUMENTS}
+                          -P "${BUILD}/uninstall.cmake"
                   WORKING_DIRECTORY "${_IN}" RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  execute_process(COMMAND find "${BUILD}" -maxdepth 1 ! -name install_manifest.txt COMMAND sort
-                  OUTPUT_VARIABLE build_after)
+  unset(ENV{DESTDIR})
+  set(ENV{TMPDIR} "${tmpdir}")
+  execute_process(COMMAND find "${BUILD}" -maxdepth 1 ! ( ${ignored} ) COMMAND sort OUTPUT_VARIABLE build_after)
   if(EXISTS "${scratch}/tmp")
     fail("the uninstall made the folder that TMPDIR names, ${scratch}/tmp, and left it")
   endif()
@@ -74,7 +173,7 @@ function(uninstall status removed left)
   string(REGEX MATCHALL "(^|\n)(Differs|Kept|Left), " left_lines "${out}")
   list(LENGTH removed_lines got_removed)
   list(LENGTH left_lines got_left)
-  string(REGEX REPLACE "(^|\n)(Removed: |Differs, |Kept, |Left, |Uninstalled: |CMake Error at [^\n]*uninstall.cmake:[0-9]+ \\(message\\):|  |Run the uninstall with sudo|The last install from this build)[^\n]*" "" other "${out}")
+  string(REGEX REPLACE "(^|\n)(Removed: |Differs, |Kept, |Left, |Uninstalled: |CMake Error at [^\n]*uninstall.cmake:[0-9]+ \\(message\\):|  |Run the uninstall with sudo)[^\n]*" "" other "${out}")
   string(STRIP "${other}" other)
   if(NOT got EQUAL status OR NOT got_removed EQUAL removed OR NOT got_left EQUAL left OR other)
     fail("the uninstall exited ${got}, expected ${status} with ${removed} removed and ${left} left:\n${out}")
@@ -89,6 +188,15 @@ function(expect_line line)
   endif()
 endfunction()
 
+# CMake's error, whose lines it breaks and indents, as one line.
+function(expect_error text)
+  string(REPLACE "\n  " " " flat "${said}")
+  string(FIND "${flat}" "${text}" at)
+  if(at EQUAL -1)
+    fail("the uninstall did not say \"${text}\":\n${said}")
+  endif()
+endfunction()
+
 function(expect_no_files dir)
   files_in("${dir}" there)
   if(there)
@@ -96,8 +204,24 @@ function(expect_no_files dir)
   endif()
 endfunction()
 
+function(expect_files dir expected)
+  files_in("${dir}" there)
+  if(NOT there STREQUAL expected)
+    fail("the uninstall removed files, though it was to remove none there:\n${there}")
+  endif()
+endfunction()
+
+function(expect_manifest there)
+  if(there AND NOT EXISTS "${manifest}")
+    fail("the uninstall removed CMake's manifest, though it did not remove all it lists")
+  elseif(NOT there AND EXISTS "${manifest}")
+    fail("the uninstall left CMake's manifest, though it removed all it lists")
+  endif()
+endfunction()
+
 # A plain install: every program and its page, with the version in its
-# footer, and all of them removed again, with CMake's manifest.
+# footer, and all of them removed again by its prefix, with CMake's
+# manifest and the record, asking this machine's dpkg-query, if any.
 set(prefix "${scratch}/prefix")
 install("${prefix}")
 foreach(program IN LISTS PROGRAMS)
@@ -116,43 +240,100 @@ foreach(program IN LISTS PROGRAMS)
     fail("the installed page of ${program} is not ${program}/${program}.1 with version ${VERSION}")
   endif()
 endforeach()
-uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
+find_program(real_dpkg dpkg-query)
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix} DPKG_QUERY "${real_dpkg}")
 expect_no_files("${prefix}")
-function(expect_no_manifest)
-  if(EXISTS "${BUILD}/install_manifest.txt")
-    fail("the uninstall left CMake's manifest")
-  endif()
-endfunction()
-expect_no_manifest()
+expect_manifest(FALSE)
+if(EXISTS "${record}")
+  fail("the uninstall of the only install left its record")
+endif()
 
-function(expect_manifest)
-  if(NOT EXISTS "${BUILD}/install_manifest.txt")
-    fail("the uninstall removed CMake's manifest, though it removed nothing")
-  endif()
-endfunction()
+# Which install goes: with no prefix and no DESTDIR the last one recorded,
+# and then the one before; with a DESTDIR alone the last under it; with a
+# prefix the one there, under the DESTDIR given or none. An install made
+# again at a place replaces its entry, and makes it the last; cpack's own
+# installs, into its folder in the build directory or another (cpack -B),
+# are not recorded. dpkg
+# is asked once, for each file's real path. Where nothing is recorded at the
+# place asked for, each place recorded is named, and nothing removed.
+set(stage "${scratch}/stage")
+install(/usr DESTDIR "${stage}")
+install("${prefix}")
+install("${scratch}/other" DESTDIR "${stage}")
+install("${prefix}")
+install(/usr DESTDIR "${stage}")
+install(/usr DESTDIR "${cpack}")
+install("${scratch}/packages/_CPack_Packages/install-test/usr")
+remove_cpack()
+files_in("${prefix}" in_prefix)
+uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=/usr)
+expect_line("Uninstalled: nothing to remove, as no install from this build is recorded with the prefix /usr; these are, the last one last:")
+expect_line("  DESTDIR=${stage} -DCMAKE_INSTALL_PREFIX=${scratch}/other")
+expect_line("  DESTDIR= -DCMAKE_INSTALL_PREFIX=${prefix}")
+expect_line("  DESTDIR=${stage} -DCMAKE_INSTALL_PREFIX=/usr")
+string(REGEX MATCHALL "\n  DESTDIR=" places "\n${said}")
+list(LENGTH places places)
+if(NOT places EQUAL 3)
+  fail("the uninstall named ${places} recorded places, not 3:\n${said}")
+endif()
+uninstall(0 ${files} 0)
+expect_line("Uninstalled: ${files} files removed, of the install at /usr under DESTDIR ${stage}")
+expect_files("${prefix}" "${in_prefix}")
+# Each run of dpkg-query writes a line to dpkg-runs, each path asked one to
+# dpkg-asked.
+foreach(log IN ITEMS runs asked)
+  file(READ "${scratch}/dpkg-${log}" text)
+  string(REGEX MATCHALL "\n" lines "${text}")
+  list(LENGTH lines ${log})
+endforeach()
+if(NOT runs EQUAL 1 OR NOT asked EQUAL files)
+  fail("the uninstall asked dpkg-query for ${asked} paths in ${runs} runs, not for ${files} in one")
+endif()
+# The manifest lists the last install, cpack's.
+expect_manifest(TRUE)
+uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=${prefix} DESTDIR "${stage}")
+uninstall(0 ${files} 0 DESTDIR "${stage}")
+expect_no_files("${stage}")
+expect_files("${prefix}" "${in_prefix}")
+uninstall(0 ${files} 0)
+expect_no_files("${prefix}")
+uninstall(0 0 0)
+expect_line("Uninstalled: nothing to remove, as no install from this build is recorded")
 
-# A staged install, uninstalled from another directory, where a file of
-# other bytes is named and nothing removed, and then from its own, where
-# all goes.
-set(differs "Differs, as it is not this build's (built or changed since the install?)")
+# An install made before the record was kept: nothing is removed, and the
+# files that CMake's manifest lists are named. The manifest that cpack's
+# install leaves, with DESTDIR, is no such install's, and is not named.
+install("${prefix}")
+file(REMOVE "${record}")
+uninstall(0 0 0)
+foreach(program IN LISTS PROGRAMS)
+  expect_line("  ${prefix}/bin/${program}")
+  expect_line("  ${prefix}/share/man/man1/${program}.1")
+endforeach()
+expect_manifest(TRUE)
+install(/usr DESTDIR "${cpack}")
+remove_cpack()
+uninstall(0 0 0)
+expect_line("Uninstalled: nothing to remove, as no install from this build is recorded")
+
+# A staged install, uninstalled from another directory, where nothing is
+# recorded, and then from its own, where all goes; a relative prefix, which
+# the install and the uninstall take in the current directory, and which
+# the manifest lists whole.
 file(MAKE_DIRECTORY "${scratch}/work")
 file(WRITE "${scratch}/elsewhere/stage/usr/bin/bad-substrings" "not ours\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=stage ${CMAKE_COMMAND} --install "${BUILD}"
-                        --config "${CONFIG}" --prefix /usr
-                WORKING_DIRECTORY "${scratch}/work" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/elsewhere")
-expect_line("${differs}: ${scratch}/elsewhere/stage/usr/bin/bad-substrings")
+install(/usr DESTDIR stage IN "${scratch}/work")
+uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/elsewhere")
+expect_line("  DESTDIR=${scratch}/work/stage -DCMAKE_INSTALL_PREFIX=/usr")
+expect_files("${scratch}/elsewhere" "${scratch}/elsewhere/stage/usr/bin/bad-substrings\n")
+expect_manifest(TRUE)
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/work")
 expect_no_files("${scratch}/work")
-expect_no_manifest()
-
-# A relative prefix, which the install and the uninstall take in the
-# current directory, and which the manifest lists whole.
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix relative
-                WORKING_DIRECTORY "${scratch}/work" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+expect_manifest(FALSE)
+install(relative IN "${scratch}/work")
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=relative IN "${scratch}/work")
 expect_no_files("${scratch}/work")
-expect_no_manifest()
+expect_manifest(FALSE)
 
 # Paths that a CMake list, a glob or a regular expression takes apart: a
 # prefix that holds a ';', an unbalanced '[', or brackets, stars, a space
@@ -166,94 +347,108 @@ foreach(i 1 2 3)
   install("${odd_${i}}")
   uninstall(0 ${files} 0 "-DCMAKE_INSTALL_PREFIX=${odd_${i}}")
   expect_no_files("${odd_${i}}")
-  expect_no_manifest()
+  expect_manifest(FALSE)
 endforeach()
+# A path with a line feed, which the record cannot hold: that install is
+# not recorded, and says so. dpkg takes a path with a wildcard as a
+# pattern, where a '\' escapes each.
+install("${odd_3}")
+file(READ "${record}" before)
+install("${scratch}/line\nfeed")
+file(READ "${record}" after)
+if(NOT after STREQUAL before OR NOT error MATCHES "The install is not recorded")
+  fail("an install whose paths hold a line feed was recorded:\n${after}\n${error}")
+endif()
+dpkg_owns("odd-package: ${odd_3}/bin/square-cuts")
+uninstall(1 0 1)
+expect_line("Kept, as dpkg has it of the package odd-package, which apt or dpkg removes: ${odd_3}/bin/square-cuts")
+dpkg_owns()
+uninstall(0 ${files} 0)
 set(victim "${scratch}/victim/usr/bin/single-value")
 file(MAKE_DIRECTORY "${scratch}/victim/usr/bin")
 file(COPY_FILE "${built}" "${victim}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${scratch}/a;${scratch}/victim" ${CMAKE_COMMAND}
-                        --install "${BUILD}" --config "${CONFIG}" --prefix /usr
-                OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR "${scratch}/a;${scratch}/victim")
+install(/usr DESTDIR "${scratch}/a;${scratch}/victim")
+uninstall(0 ${files} 0 DESTDIR "${scratch}/a;${scratch}/victim")
 expect_no_files("${scratch}/a;")
 if(NOT EXISTS "${victim}")
   fail("the uninstall removed ${victim}, which no install wrote")
 endif()
 
-# Installed programs that differ from the build's, as after the build is
-# built again, and an installed page changed since: each is named, and
-# nothing is removed, not even CMake's manifest.
+# Installed files changed since the install, as by hand: each is named,
+# and nothing is removed, not even CMake's manifest. A stripped install,
+# whose programs differ from the build's, is removed by its record, but
+# for a file already gone, and the manifest with it.
+set(differs "Differs, as it changed since the install")
 install("${prefix}")
 foreach(program IN LISTS PROGRAMS)
-  file(APPEND "${prefix}/bin/${program}" "built again")
+  file(APPEND "${prefix}/bin/${program}" "changed")
 endforeach()
-uninstall(1 0 ${programs} -DCMAKE_INSTALL_PREFIX=${prefix})
+file(APPEND "${prefix}/share/man/man1/square-cuts.1" "changed\n")
+files_in("${prefix}" installed)
+math(EXPR changed "${programs} + 1")
+uninstall(1 0 ${changed} -DCMAKE_INSTALL_PREFIX=${prefix})
 foreach(program IN LISTS PROGRAMS)
   expect_line("${differs}: ${prefix}/bin/${program}")
-  if(NOT EXISTS "${prefix}/share/man/man1/${program}.1")
-    fail("the uninstall removed the page of ${program}, though it removed nothing")
-  endif()
 endforeach()
-expect_manifest()
-install("${prefix}")
-file(APPEND "${prefix}/share/man/man1/square-cuts.1" "changed\n")
-uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=${prefix})
 expect_line("${differs}: ${prefix}/share/man/man1/square-cuts.1")
+expect_files("${prefix}" "${installed}")
+expect_manifest(TRUE)
+install("${prefix}" --strip)
+file(REMOVE "${prefix}/bin/bad-substrings")
+uninstall(0 ${all_but_one} 0)
+expect_no_files("${prefix}")
+expect_manifest(FALSE)
 
 # A link to the build and a directory are named, and nothing removed; once
-# they are gone, a stripped install is removed, and where nothing is there,
-# the paths looked at are named.
-install("${prefix}" --strip)
+# they are gone, the rest goes.
+install("${prefix}")
 file(REMOVE "${prefix}/bin/single-value")
 file(CREATE_LINK "${built}" "${prefix}/bin/single-value" SYMBOLIC)
-uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=${prefix})
+uninstall(1 0 1)
 expect_line("Differs, as it is a link, which no install writes: ${prefix}/bin/single-value")
-expect_manifest()
+expect_manifest(TRUE)
 file(REMOVE "${prefix}/bin/single-value")
 file(MAKE_DIRECTORY "${prefix}/bin/single-value")
-uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=${prefix})
+uninstall(1 0 1)
 expect_line("Differs, as it is a directory, which no install writes: ${prefix}/bin/single-value")
 file(REMOVE_RECURSE "${prefix}/bin/single-value")
-uninstall(0 ${all_but_one} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
+uninstall(0 ${all_but_one} 0)
 expect_no_files("${prefix}")
-uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=${prefix})
-string(REGEX MATCHALL "\n  /" named "\n${said}")
-list(LENGTH named named)
-if(NOT named EQUAL files)
-  fail("the uninstall named ${named} paths, not ${files}:\n${said}")
-endif()
-foreach(program IN LISTS PROGRAMS)
-  expect_line("  ${prefix}/bin/${program}")
-  expect_line("  ${prefix}/share/man/man1/${program}.1")
-endforeach()
-
-# A prefix where nothing is installed, as a typo gives: nothing is removed,
-# and CMake's manifest of the install is kept.
+# An install whose files are all gone is taken off the record, saying so,
+# and CMake's manifest of it goes.
 install("${prefix}")
-uninstall(0 0 0 "-DCMAKE_INSTALL_PREFIX=${prefix}-typo")
-expect_manifest()
-set(last "The last install from this build, as ${BUILD}/install_manifest.txt lists it, wrote")
-expect_line("${last} ${prefix}/bin/single-value")
+file(REMOVE_RECURSE "${prefix}")
+uninstall(0 0 0)
+expect_line("Uninstalled: nothing to remove, as none of the files of the install at ${prefix} is there")
+expect_manifest(FALSE)
+uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=${prefix})
+expect_line("Uninstalled: nothing to remove, as no install from this build is recorded")
 
 # A file that a package has, as dpkg says, is the package's: nothing is
-# removed, and the package is named. This dpkg-query has square-cuts alone.
-file(WRITE "${scratch}/dpkg-query" [=[#!/bin/sh
-case $2 in
-*/bin/square-cuts) echo "some-package: $2" ;;
-*) echo "dpkg-query: no path found matching pattern $2" >&2; exit 1 ;;
-esac
-]=])
-execute_process(COMMAND chmod +x "${scratch}/dpkg-query" COMMAND_ERROR_IS_FATAL ANY)
-uninstall(1 0 1 "-DCMAKE_INSTALL_PREFIX=${prefix}" "-DDPKG_QUERY=${scratch}/dpkg-query")
-set(kept "Kept, as dpkg has it of the package some-package, which apt or dpkg removes")
-expect_line("${kept}: ${prefix}/bin/square-cuts")
-expect_manifest()
+# removed, and the packages are named, matched by path in the order dpkg
+# gives them, where a diversion of a file is not a package's. dpkg that
+# fails is named, and nothing removed.
+install("${prefix}")
+dpkg_owns("diversion by other-package from: ${prefix}/bin/single-value"
+          "some-package, other-package:amd64: ${prefix}/bin/square-cuts"
+          "some-package: ${prefix}/share/man/man1/bad-substrings.1")
+uninstall(1 0 2)
+set(kept "Kept, as dpkg has it of the package")
+expect_line("${kept} some-package, other-package:amd64, which apt or dpkg removes: ${prefix}/bin/square-cuts")
+expect_line("${kept} some-package, which apt or dpkg removes: ${prefix}/share/man/man1/bad-substrings.1")
+dpkg_owns()
+file(WRITE "${scratch}/dpkg-broken" "dpkg-query: error: the database is locked\n")
+uninstall(1 0 0)
+expect_error("Nothing removed, as ${dpkg}, asked which package has these files, failed (2): dpkg-query: error: the database is locked")
+file(REMOVE "${scratch}/dpkg-broken")
+expect_manifest(TRUE)
 
 # The build's own programs, reached through a link to their folder, are
 # kept: they hold the build's bytes, but they are the build.
 file(MAKE_DIRECTORY "${scratch}/own")
 file(CREATE_LINK "${built_in}" "${scratch}/own/bin" SYMBOLIC)
-uninstall(1 0 ${programs} "-DCMAKE_INSTALL_PREFIX=${scratch}/own")
+install("${scratch}/own")
+uninstall(1 0 ${programs})
 expect_line("Kept, as it is the build's own file: ${scratch}/own/bin/single-value")
 if(NOT EXISTS "${built}")
   fail("the uninstall removed the build's ${built}")
@@ -275,31 +470,26 @@ file(CHMOD "${prefix}/share/man/man1" PERMISSIONS OWNER_READ OWNER_EXECUTE)
 uninstall(1 0 ${programs} -DCMAKE_INSTALL_PREFIX=${prefix} AS ${as})
 file(CHMOD "${prefix}/share/man/man1" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 expect_line("Left, as it could not be removed (Permission denied): ${prefix}/share/man/man1/square-cuts.1")
-files_in("${prefix}" there)
-if(NOT there STREQUAL installed)
-  fail("the uninstall removed files, though it could not remove all:\n${there}")
-endif()
-expect_manifest()
+expect_files("${prefix}" "${installed}")
+expect_manifest(TRUE)
 # Nor is a file it may not read, or one in a folder it may not search,
 # taken for one that is not there.
 # file(CHMOD) takes a file it may not read for none; chmod(1) does not.
 execute_process(COMMAND chmod u-r "${prefix}/bin/square-cuts" COMMAND_ERROR_IS_FATAL ANY)
 uninstall(1 0 1 -DCMAKE_INSTALL_PREFIX=${prefix} AS ${as})
 execute_process(COMMAND chmod u+r "${prefix}/bin/square-cuts" COMMAND_ERROR_IS_FATAL ANY)
-expect_line("Kept, as it cannot be read to compare it with the build's: ${prefix}/bin/square-cuts")
+expect_line("Kept, as it cannot be read to compare it with what was installed: ${prefix}/bin/square-cuts")
 execute_process(COMMAND chmod u-x "${prefix}/share/man" COMMAND_ERROR_IS_FATAL ANY)
 uninstall(1 0 ${programs} -DCMAKE_INSTALL_PREFIX=${prefix} AS ${as})
 execute_process(COMMAND chmod u+x "${prefix}/share/man" COMMAND_ERROR_IS_FATAL ANY)
 expect_line("Kept, as ${prefix}/share/man cannot be searched for it: ${prefix}/share/man/man1/square-cuts.1")
-files_in("${prefix}" there)
-if(NOT there STREQUAL installed)
-  fail("the uninstall removed files, though it could not look at all:\n${there}")
-endif()
+expect_files("${prefix}" "${installed}")
 # file(CHMOD_RECURSE) would take the path as a glob: chmod(1) takes it as it is.
 execute_process(COMMAND chmod -R a-w "${prefix}" COMMAND_ERROR_IS_FATAL ANY)
 uninstall(1 0 ${files} -DCMAKE_INSTALL_PREFIX=${prefix} AS ${as})
 execute_process(COMMAND chmod -R u+w "${prefix}" COMMAND_ERROR_IS_FATAL ANY)
 expect_line("Left, as it could not be removed (Permission denied): ${prefix}/bin/square-cuts")
 expect_line("Run the uninstall with sudo where the install needed it.")
-expect_manifest()
+expect_manifest(TRUE)
+restore()
 file(REMOVE_RECURSE "${scratch}")
