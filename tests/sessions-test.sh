@@ -145,7 +145,7 @@ while [ "$i" -le "$count" ]; do
   if [ -e "$f.skip" ]; then
     left="${left}left out: sessions: $name: $(cat "$f.skip")
 "
-  elif grep -q '^[A-Z]:\\' "$f.want"; then
+  elif grep -q '^[A-Z]:[\]' "$f.want"; then
     run_cmd "$f" "$@"
   else
     run_sh "$f"
