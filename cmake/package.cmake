@@ -12,7 +12,8 @@ set(readable PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # has the same bytes wherever and whenever it is made. The day's seconds
 # since 1970 come from its count of days (Howard Hinnant's days_from_civil),
 # its RFC 2822 form from string(TIMESTAMP), which takes SOURCE_DATE_EPOCH.
-file(STRINGS "${CPACK_MALIBROJACI_NEWS}" latest REGEX "^## " LIMIT_COUNT 1)
+# A heading without a day, such as "(unreleased)", is no release.
+file(STRINGS "${CPACK_MALIBROJACI_NEWS}" latest REGEX "^## .* [(][0-9]" LIMIT_COUNT 1)
 if(NOT latest MATCHES " [(]([0-9][0-9][0-9][0-9])-0*([1-9][0-9]?)-0*([1-9][0-9]?)[)]")
   message(FATAL_ERROR "No day (YYYY-MM-DD) in the latest release's heading: ${latest}")
 endif()
@@ -59,6 +60,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${doc}/copyright" COPYONLY NO_SOURCE_PERMISSIONS)
   execute_process(COMMAND awk -v "name=${CPACK_PACKAGE_NAME}" -v "by=${maintainer}" -v "date=${day_rfc2822}" [[
       /^## / && day { exit }
+      /^## / && $3 !~ /^[(][0-9]/ { next }
       /^## / { day = substr($3, 2, 10); print name " (" $2 ") unstable; urgency=medium\n"; next }
       day && NF { sub(/^- /, "* "); print "  " $0 }
       END { print "\n -- " by "  " date }]]

@@ -16,7 +16,7 @@
 # build's, in MAN_DIR; the packages' texts are in DOC_DIR. A page's session
 # that cannot hold on Windows is marked in the page by a comment line
 #   .\" session not run on Windows: <reason>
-# right before its block; there it is left out, and named with its reason.
+# right before its block; there it is not run, and is named with its reason.
 set -eu
 bin=${MALIBROJACI_BIN:-$1} suffix=$2 man=$3 docs=$4 programs=$5
 shift 5
@@ -137,14 +137,13 @@ run_cmd() {
 
 count=$(cat "$scratch/count")
 [ "$count" -gt 0 ] || { echo "no session found"; exit 1; }
-failed=0 left=""
+failed=0
 i=1
 while [ "$i" -le "$count" ]; do
   f=$scratch/$i
   name=$(cat "$f.name")
   if [ -e "$f.skip" ]; then
-    left="${left}left out: sessions: $name: $(cat "$f.skip")
-"
+    echo "not run on Windows: $name: $(cat "$f.skip")"
   elif grep -q '^[A-Z]:[\]' "$f.want"; then
     run_cmd "$f" "$@"
   else
@@ -162,5 +161,4 @@ while [ "$i" -le "$count" ]; do
   i=$((i + 1))
 done
 [ "$failed" = 0 ] || { echo "$failed of $count sessions fail"; exit 1; }
-[ -z "$left" ] || { printf '%s' "$left"; echo "skipped: the other sessions hold"; exit 77; }
-echo "all $count sessions hold"
+echo "the $count sessions hold, but those not run here"
