@@ -41,6 +41,8 @@ public:
             }
             throw std::runtime_error("no console: run this test at one");
         }
+        // Nothing that an earlier test left typed there.
+        FlushConsoleInputBuffer(h);
         in_ = blackbox::Fd(_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY));
     }
     Console(const Console&) = delete;
