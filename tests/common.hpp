@@ -145,9 +145,9 @@ private:
         const std::string name = std::string(test->test_suite_name()) + "." + test->name();
         std::string lines;
         for (const std::string& row : rows_) {
-            lines += "left out: " + name + ": " + row + "\n";
+            lines.append("left out: ").append(name).append(": ").append(row).append("\n");
         }
-        std::fputs(lines.c_str(), stdout);
+        (void)std::fputs(lines.c_str(), stdout);
         GTEST_SKIP() << rows_.size() << " rows left out, named above; the others ran";
     }
     static LeftOut*& current()

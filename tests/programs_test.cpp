@@ -150,9 +150,9 @@ TEST_P(EveryProgram, ArgumentsChangeNothing)
         {"standard input closed", {.in = blackbox::kClosed}},
         {"standard output not writable", {.input = p.input, .out = readOnly.get()}},
     };
-    std::vector<std::string> many;
-    for (int i = 0; i < 1000; i++) {
-        many.push_back(i % 2 == 0 ? "--help" : "AAA");
+    std::vector<std::string> many(1000, "--help");
+    for (std::size_t i = 1; i < many.size(); i += 2) {
+        many[i] = "AAA";
     }
     const std::vector<std::vector<std::string>> argumentLists = {
         {"--help"}, {"--version"}, {"-h"},  {"-"},        {"-v"}, {"--"},
