@@ -494,8 +494,12 @@ private:
 TEST_P(EveryProgram, EndedBySigpipeWhenTheReaderHasGone)
 {
     const Program& p = GetParam();
+    const common::LeftOut leftOut;
     const blackbox::Fd noReader = blackbox::pipe().second;
-    const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
+    const blackbox::Fd full = common::device("/dev/full", O_WRONLY);
+    if (full.get() < 0) {
+        common::LeftOut::row("the message on a pipe whose reader has gone", "no /dev/full here");
+    }
     for (const char* state : {"at its default", "ignored", "blocked"}) {
         SCOPED_TRACE(std::string("SIGPIPE ") + state + " in the tests");
         const SigpipeHere here(state);
@@ -505,6 +509,9 @@ TEST_P(EveryProgram, EndedBySigpipeWhenTheReaderHasGone)
         EXPECT_EQ(r.status, 128 + SIGPIPE);
 
         // The answer fails on the full disk, and its message on the pipe.
+        if (full.get() < 0) {
+            continue;
+        }
         EXPECT_EQ(
             blackbox::run(p.path(), {.input = p.input, .out = full.get(), .err = noReader.get()})
                 .status,
