@@ -111,9 +111,10 @@ run_sh() {
     { cat "$1.want"; printf '$'; } >"$1.expected"
   fi
 }
-# cmd starts each prompt on a line of its own: a command's output that
-# ends without a line break is compared with a line, and the blanks that end
-# a line, which the text cannot show, are not compared.
+# Under cmd every line ends in CR LF, as the programs write them there. cmd
+# starts each prompt on a line of its own: a command's output that ends
+# without a line break is compared with a line, and the blanks that end a
+# line, which the text cannot show, are not compared.
 run_cmd() {
   f=$1
   shift
@@ -121,17 +122,19 @@ run_cmd() {
        /^[A-Z]:\\[^>]*> / { sub(/^[A-Z]:\\[^>]*> /, ""); printf "echo ~~~ %d\r\n%s 2>&1\r\n", ++n, $0; next }
        END { printf "echo ~~~ end\r\n" }' "$f.want" >"$f.bat"
   (cd "$scratch" && "$@" cmd /c "$f.bat") </dev/null >"$f.out" 2>&1 || :
-  awk '{ sub(/\r$/, "") } /^[A-Z]:\\[^>]*> / { print; next } { sub(/ +$/, ""); print }' "$f.want" >"$f.expected"
+  awk '{ sub(/\r$/, "") } !/^[A-Z]:\\[^>]*> / { sub(/ +$/, "") } { printf "%s\r\n", $0 }' "$f.want" >"$f.expected"
   awk -v want="$f.want" '
     { text = text $0 "\n" }
-    END { gsub(/\r/, "", text); n = 0
+    END { n = 0
       while ((getline line < want) > 0) if (line ~ /^[A-Z]:\\[^>]*> /) cmd[++n] = line
       for (i = 1; i <= n; i++) {
-        print cmd[i]
-        from = index(text, "~~~ " i "\n"); rest = substr(text, from + length("~~~ " i "\n"))
-        to = index(rest, "~~~ " (i < n ? i + 1 : "end") "\n"); out = substr(rest, 1, to - 1)
-        if (out != "" && substr(out, length(out)) != "\n") out = out "\n"
-        gsub(/ +\n/, "\n", out); printf "%s", out
+        printf "%s\r\n", cmd[i]
+        mark = "~~~ " i "\r\n"; from = index(text, mark)
+        if (from == 0) { printf "(cmd stopped before this command)\r\n"; continue }
+        rest = substr(text, from + length(mark))
+        to = index(rest, "~~~ " (i < n ? i + 1 : "end") "\r\n"); out = to ? substr(rest, 1, to - 1) : rest
+        if (out != "" && out !~ /\n$/) out = out "\r\n"
+        gsub(/ +\r\n/, "\r\n", out); printf "%s", out
       } }' "$f.out" >"$f.got"
 }
 
