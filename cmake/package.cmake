@@ -60,6 +60,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${doc}/copyright" COPYONLY NO_SOURCE_PERMISSIONS)
   execute_process(COMMAND awk -v "name=${CPACK_PACKAGE_NAME}" -v "by=${maintainer}" -v "date=${day_rfc2822}" [[
       /^## / && day { exit }
+      /^## / && $3 !~ /^[(][0-9]/ { next }
       /^## / { day = substr($3, 2, 10); print name " (" $2 ") unstable; urgency=medium\n"; next }
       day && NF { sub(/^- /, "* "); print "  " $0 }
       END { print "\n -- " by "  " date }]]

@@ -39,7 +39,7 @@ std::string refusal(const std::string& text, int error = 0)
 
 // What the input can come from: a file and a pipe, and a terminal where it
 // is lines of printable ASCII that a terminal in its usual mode hands over
-// as typed.
+// as typed; where no terminal can be had, that row is left out.
 std::vector<blackbox::Source> sources(const std::string& input)
 {
     std::vector<blackbox::Source> all = {blackbox::Source::file, blackbox::Source::pipe};
@@ -49,7 +49,11 @@ std::vector<blackbox::Source> sources(const std::string& input)
                     [](char c) { return c == '\n' || (c >= ' ' && c <= '~'); });
 #ifndef _WIN32
     if (typed) {
-        all.push_back(blackbox::Source::terminal);
+        if (const std::string missing = common::noTerminal(); !missing.empty()) {
+            common::LeftOut::row(common::shown(input) + " from a terminal", missing);
+        } else {
+            all.push_back(blackbox::Source::terminal);
+        }
     }
 #endif
     return all;
@@ -126,6 +130,7 @@ std::string readError(int error)
 
 TEST(BadSubstrings, CountsWindowsWithARepeatedLetter)
 {
+    const common::LeftOut leftOut;
     // clang-format off
     const struct {
         const char* line;
@@ -161,6 +166,7 @@ TEST(BadSubstrings, CountsWindowsWithARepeatedLetter)
 
 TEST(BadSubstrings, ReadsOnlyTheFirstLine)
 {
+    const common::LeftOut leftOut;
     const struct {
         const char* what;
         std::string input;
@@ -182,6 +188,7 @@ TEST(BadSubstrings, ReadsOnlyTheFirstLine)
 
 TEST(BadSubstrings, TakesLinesOfUpTo49Letters)
 {
+    const common::LeftOut leftOut;
     const std::string line = LINE_49;
     // A long second line is not read, so it cannot make the first one too long.
     for (const std::string& end : {std::string(), std::string("\n"), std::string("\r\n"),
@@ -193,6 +200,7 @@ TEST(BadSubstrings, TakesLinesOfUpTo49Letters)
 
 TEST(BadSubstrings, RefusesLongerLines)
 {
+    const common::LeftOut leftOut;
     const std::string line = LINE_49;
     const struct {
         const char* what;
@@ -213,6 +221,7 @@ TEST(BadSubstrings, RefusesLongerLines)
 
 TEST(BadSubstrings, RefusesAnyByteOutsideAToZ)
 {
+    const common::LeftOut leftOut;
     const struct {
         const char* what;
         std::string input;
@@ -268,9 +277,11 @@ TEST(BadSubstrings, FailedReadIsReported)
 // first bad byte, not read on.
 TEST(BadSubstrings, EndlessInputIsRefusedAtOnce)
 {
+    const common::LeftOut leftOut;
     const blackbox::Fd zeros = common::device("/dev/zero", O_RDONLY);
     if (zeros.get() < 0) {
-        GTEST_SKIP() << "no /dev/zero here";
+        common::LeftOut::row("/dev/zero as input", "no /dev/zero here");
+        return;
     }
     expectRefusal({.in = zeros.get()}, notCapital(1));
 }
@@ -377,7 +388,13 @@ TEST(BadSubstrings, RefusedLineOnATerminalIsReadToItsEnd)
         // is still at the terminal when the tab is read.
         {"a tab in the rest of the line", "ABc\t" + std::string(3000, 'A'), notCapital(3)},
     };
+    const common::LeftOut leftOut;
+    const std::string missing = common::noTerminal();
     for (const auto& c : cases) {
+        if (!missing.empty()) {
+            common::LeftOut::row(std::string(c.what) + ", typed at a terminal", missing);
+            continue;
+        }
         SCOPED_TRACE(c.what);
         const Typed terminal;
         terminal.type(c.line + "\nNEXT\n");
@@ -393,7 +410,13 @@ TEST(BadSubstrings, RefusedLineOnATerminalIsReadToItsEnd)
 // read too.
 TEST(BadSubstrings, RefusalOnATerminalIsToldOnceTheLineIsRead)
 {
+    const common::LeftOut leftOut;
+    const std::string missing = common::noTerminal();
     for (const std::string& line : {std::string("ABc"), std::string(LINE_49) + "B"}) {
+        if (!missing.empty()) {
+            common::LeftOut::row(common::shown(line) + " typed at a terminal", missing);
+            continue;
+        }
         SCOPED_TRACE(line);
         const std::string message = line.size() > 3 ? refusal(kLong) : notCapital(3);
         const Typed halfway;
@@ -416,9 +439,11 @@ TEST(BadSubstrings, RefusalOnATerminalIsToldOnceTheLineIsRead)
 #ifdef HOST_TOOLS
 TEST(BadSubstrings, ReadFailingAfterTheFirstBytesIsReported)
 {
+    const common::LeftOut leftOut;
     const std::string strace = common::tool("strace");
     if (strace.empty()) {
-        GTEST_SKIP() << "strace not found";
+        common::LeftOut::row("every read made to fail", "strace not found");
+        return;
     }
     for (const char* input : {"AB", "AB\r", "ABC\r", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(input));

@@ -428,7 +428,7 @@ Result run(const std::string& program, const Run& how)
                 }
                 typed = terminal();
                 if (typed.slave.get() < 0) {
-                    throw std::runtime_error("no pseudo-terminal here");
+                    throw std::runtime_error("no pseudo-terminal here: " + typed.error);
                 }
                 write(typed.master.get(), how.input);
                 in = typed.slave.get();
@@ -530,18 +530,19 @@ std::pair<Fd, Fd> pipe(std::size_t room)
 #ifndef _WIN32
 Terminal terminal()
 {
-    Terminal t{Fd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)), Fd()};
+    Terminal t{Fd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)), Fd(), ""};
     const int master = t.master.get();
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        return {};
+    const char* name = nullptr;
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
+        name = ptsname(master);
     }
-    const char* name = ptsname(master);
     if (name != nullptr) {
         t.slave = Fd(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
     }
     termios modes{};
     if (t.slave.get() < 0 || tcgetattr(t.slave.get(), &modes) != 0) {
-        return {};
+        const std::string where = name != nullptr ? name : "/dev/ptmx";
+        return {Fd(), Fd(), where + ": " + std::strerror(errno)};
     }
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     check(tcsetattr(t.slave.get(), TCSANOW, &modes) == 0 ? 0 : errno, "tcsetattr");

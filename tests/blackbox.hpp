@@ -85,10 +85,12 @@ std::pair<Fd, Fd> pipe(std::size_t room = 0);
 
 #ifndef _WIN32
 // A pseudo-terminal with echo off: what is written to the master side is
-// typed at the slave side. Both are -1 where none can be had.
+// typed at the slave side, and what is written to the slave side is read at
+// the master side. Both are -1 where none can be had, and error then says why.
 struct Terminal {
     Fd master;
     Fd slave;
+    std::string error;
 };
 Terminal terminal();
 #endif

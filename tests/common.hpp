@@ -106,6 +106,75 @@ inline Page page(const std::string& name)
     return {built, text.value_or(""), text ? "" : "cannot read it"};
 }
 
+// The rows of the running test that cannot run here, each for what it needs
+// and lacks, such as a pseudo-terminal or a tool. An object made at the start
+// of a test takes them; as it goes at the end, once every other row has run
+// and been judged, it prints each as one line "left out: <test>: <row>:
+// <reason>" and reports the test skipped. A row that failed still fails the
+// test.
+class LeftOut {
+public:
+    LeftOut()
+    {
+        current() = this;
+    }
+    ~LeftOut()
+    {
+        current() = nullptr;
+        if (!rows_.empty()) {
+            report();
+        }
+    }
+    LeftOut(const LeftOut&) = delete;
+    LeftOut& operator=(const LeftOut&) = delete;
+
+    // Leaves the row out, for the reason.
+    static void row(const std::string& row, const std::string& reason)
+    {
+        if (current() == nullptr) {
+            ADD_FAILURE() << "a row left out in a test that cannot report it: " << row;
+            return;
+        }
+        current()->rows_.push_back(row + ": " + reason);
+    }
+
+private:
+    void report() const
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        std::string lines;
+        for (const std::string& row : rows_) {
+            lines.append("left out: ").append(name).append(": ").append(row).append("\n");
+        }
+        (void)std::fputs(lines.c_str(), stdout);
+        GTEST_SKIP() << rows_.size() << " rows left out, named above; the others ran";
+    }
+    static LeftOut*& current()
+    {
+        static LeftOut* running = nullptr;
+        return running;
+    }
+    std::vector<std::string> rows_;
+};
+
+// A row's name: what it shows, made short where it is long.
+inline std::string shown(const std::string& bytes)
+{
+    const std::string all = testing::PrintToString(bytes);
+    return all.size() <= 40 ? all : all.substr(0, 36) + "...\"";
+}
+
+#ifndef _WIN32
+// Why no pseudo-terminal can be had here, such as /dev/pts not mounted, or
+// "" where one can.
+inline std::string noTerminal()
+{
+    const blackbox::Terminal t = blackbox::terminal();
+    return t.slave.get() >= 0 ? "" : "no pseudo-terminal here (" + t.error + ")";
+}
+#endif
+
 // How long a run may take where its standard input never ends, a pipe whose
 // writer stays or a terminal, so that a program that waits for input it
 // should not read is killed (status 137) soon, in the test that shows it:
@@ -128,18 +197,15 @@ inline std::string message(const std::string& name, const std::string& text, int
 }
 
 // A device of Linux's, such as /dev/full or /dev/zero, which wine gives
-// Windows programs too; on Windows itself, which has none, no descriptor.
+// Windows programs too; where it cannot be opened, as on Windows itself,
+// which has none, no descriptor.
 inline blackbox::Fd device(const std::string& path, int flags)
 {
-#if defined(_WIN32) && !defined(UNDER_WINE)
     try {
         return blackbox::open(path, flags);
     } catch (const std::runtime_error&) {
         return blackbox::Fd();
     }
-#else
-    return blackbox::open(path, flags);
-#endif
 }
 
 #ifndef _WIN32

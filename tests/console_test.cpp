@@ -41,6 +41,8 @@ public:
             }
             throw std::runtime_error("no console: run this test at one");
         }
+        // Nothing that an earlier test left typed there.
+        FlushConsoleInputBuffer(h);
         in_ = blackbox::Fd(_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY));
     }
     Console(const Console&) = delete;
@@ -103,6 +105,51 @@ TEST(BadSubstrings, ReadsWhatIsTypedAtAConsole)
         EXPECT_EQ(got.err, r.err);
         EXPECT_EQ(got.status, r.err.empty() ? 0 : 1);
     }
+}
+
+// A refused line longer than the C library's buffer is read at the console
+// to its end, so that none of it is left for the next reader, such as the
+// shell, which gets the next line whole.
+TEST(BadSubstrings, RefusedLineAtAConsoleIsReadToItsEnd)
+{
+    const Console console;
+    const struct {
+        const char* what;
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"10000 letters", std::string(10000, 'A'),
+         common::message("bad-substrings", common::kLong)},
+        {"a bad byte early in a long line", "ABc" + std::string(10000, 'A'),
+         common::message("bad-substrings",
+                         std::string(common::kCharacter) + " 3 " + common::kNotCapital)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        console.type(c.line + "\rABA\r");
+        const blackbox::Result refused = blackbox::run(program(), {.in = console.in()});
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, c.message);
+        EXPECT_EQ(refused.status, 1);
+        const blackbox::Result next = blackbox::run(program(), {.in = console.in()});
+        EXPECT_EQ(next.out, answer(1)) << "the next reader got some of the refused line";
+        EXPECT_EQ(next.err, "");
+        EXPECT_EQ(next.status, 0);
+    }
+}
+
+// Started at a console without standard input, the program reports the
+// read error, as it does elsewhere, and reads nothing typed there.
+TEST(BadSubstrings, WithoutStandardInputAtAConsole)
+{
+    const Console console;
+    console.type("ABA\r");
+    const blackbox::Result r = blackbox::run(program(), {.in = blackbox::kClosed});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, common::message("bad-substrings", common::kReadFailed));
+    EXPECT_EQ(r.status, 1);
+    const blackbox::Result typed = blackbox::run(program(), {.in = console.in()});
+    EXPECT_EQ(typed.out, answer(1)) << "the line typed was taken";
 }
 
 }  // namespace

@@ -16,6 +16,14 @@
 #include "blackbox.hpp"
 #include "common.hpp"
 
+#ifndef _WIN32
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#endif
+
 namespace {
 
 using common::kNewline;
@@ -124,6 +132,48 @@ TEST_P(EveryProgram, WritesItsAnswer)
     }
 }
 
+// What users type as arguments, such as an option that other programs take,
+// changes nothing: each run gives the exact output, error output and status
+// of the same run without arguments, for the answer and for each message.
+TEST_P(EveryProgram, ArgumentsChangeNothing)
+{
+    const Program& p = GetParam();
+    const common::ScratchFile file;
+    const blackbox::Fd readOnly = blackbox::open(file.path(), O_RDONLY);
+    const struct {
+        const char* what;
+        blackbox::Run how;
+    } runs[] = {
+        {"its input", {.input = p.input}},
+        {"a refused line", {.input = "ABcD\n"}},
+        {"a line too long", {.input = std::string(60, 'A') + "\n"}},
+        {"standard input closed", {.in = blackbox::kClosed}},
+        {"standard output not writable", {.input = p.input, .out = readOnly.get()}},
+    };
+    std::vector<std::string> many(1000, "--help");
+    for (std::size_t i = 1; i < many.size(); i += 2) {
+        many[i] = "AAA";
+    }
+    const std::vector<std::vector<std::string>> argumentLists = {
+        {"--help"}, {"--version"}, {"-h"},  {"-"},        {"-v"}, {"--"},
+        {""},       {"", ""},      {"ABA"}, {"-", "ABA"}, many,
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.what);
+        const blackbox::Result alone = blackbox::run(p.path(), r.how);
+        for (const std::vector<std::string>& args : argumentLists) {
+            SCOPED_TRACE(args.size() > 10 ? std::to_string(args.size()) + " arguments"
+                                          : testing::PrintToString(args));
+            blackbox::Run how = r.how;
+            how.args = args;
+            const blackbox::Result given = blackbox::run(p.path(), how);
+            EXPECT_EQ(given.out, alone.out);
+            EXPECT_EQ(given.err, alone.err);
+            EXPECT_EQ(given.status, alone.status);
+        }
+    }
+}
+
 // Whatever its standard input is, the program answers as without it, and
 // leaves every byte of it unread for the next reader: also of a pipe whose
 // writer is still there, where a read past what the pipe holds would wait.
@@ -172,6 +222,7 @@ TEST_P(ProgramReadingNothing, InputChangesNothing)
 TEST_P(EveryProgram, FailedWriteIsReported)
 {
     const Program& p = GetParam();
+    const common::LeftOut leftOut;
     struct Case {
         const char* what;
         blackbox::Run how;
@@ -184,12 +235,11 @@ TEST_P(EveryProgram, FailedWriteIsReported)
         {"standard output closed", {.input = p.input, .out = blackbox::kClosed}, EBADF},
         {"standard output open for reading only", {.input = p.input, .out = readOnly.get()}, EBADF},
     };
-    std::vector<std::string> missing;  // what the cases left out lack
     const blackbox::Fd full = common::device("/dev/full", O_WRONLY);
     if (full.get() >= 0) {
         cases.push_back({"disk full", {.input = p.input, .out = full.get()}, ENOSPC});
     } else {
-        missing.emplace_back("/dev/full");
+        common::LeftOut::row("disk full", "no /dev/full here");
     }
 #ifdef _WIN32
     // msvcrt gives a write to a pipe whose reader has gone EINVAL.
@@ -204,17 +254,22 @@ TEST_P(EveryProgram, FailedWriteIsReported)
                      {.input = p.input, .out = noReader.get(), .block = {SIGPIPE}},
                      EPIPE});
     blackbox::Terminal terminal = blackbox::terminal();
-    ASSERT_GE(terminal.slave.get(), 0) << "no pseudo-terminal here";
-    terminal.master = blackbox::Fd();  // hung up: every write to the slave side fails
-    cases.push_back(
-        {"terminal that has hung up", {.input = p.input, .out = terminal.slave.get()}, EIO});
+    if (terminal.slave.get() >= 0) {
+        terminal.master = blackbox::Fd();  // hung up: every write to the slave side fails
+        cases.push_back(
+            {"terminal that has hung up", {.input = p.input, .out = terminal.slave.get()}, EIO});
+    } else {
+        common::LeftOut::row("terminal that has hung up",
+                             "no pseudo-terminal here (" + terminal.error + ")");
+    }
 #endif
 #ifdef HOST_TOOLS
     const blackbox::Fd output = blackbox::open(file.path(), O_WRONLY);
     const std::string stdbuf = common::tool("stdbuf");
-    if (stdbuf.empty()) {
-        missing.emplace_back("stdbuf");
-    } else if (full.get() >= 0) {
+    if (stdbuf.empty() || full.get() < 0) {
+        common::LeftOut::row("unbuffered output, disk full",
+                             stdbuf.empty() ? "stdbuf not found" : "no /dev/full here");
+    } else {
         cases.push_back({"unbuffered output, disk full",
                          {.input = p.input, .out = full.get()},
                          ENOSPC,
@@ -222,7 +277,8 @@ TEST_P(EveryProgram, FailedWriteIsReported)
     }
     const std::string strace = common::tool("strace");
     if (strace.empty()) {
-        missing.emplace_back("strace");
+        common::LeftOut::row("close fails", "strace not found");
+        common::LeftOut::row("write not permitted", "strace not found");
     } else {
         cases.push_back(
             {"close fails",
@@ -247,13 +303,6 @@ TEST_P(EveryProgram, FailedWriteIsReported)
         const blackbox::Result r = blackbox::run(command, c.how);
         EXPECT_EQ(r.err, message(p.name, common::kWriteFailed, c.error));
         EXPECT_EQ(r.status, 1);
-    }
-    if (!missing.empty()) {
-        std::string names;
-        for (const std::string& m : missing) {
-            names += (names.empty() ? "" : ", ") + m;
-        }
-        GTEST_SKIP() << "no " << names << " here: the other cases ran";
     }
 }
 
@@ -314,6 +363,103 @@ TEST_P(EveryProgram, ManualPage)
 }
 
 #ifndef _WIN32
+// A pseudo-terminal whose output processing is off, so that what a program
+// writes to the slave side is read at the master side byte for byte.
+blackbox::Terminal plainTerminal()
+{
+    blackbox::Terminal t = blackbox::terminal();
+    termios modes{};
+    if (t.slave.get() >= 0 && tcgetattr(t.slave.get(), &modes) == 0) {
+        modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        EXPECT_EQ(tcsetattr(t.slave.get(), TCSANOW, &modes), 0);
+    }
+    return t;
+}
+
+// What the terminal shows: the bytes written to it, waited for up to the
+// length expected, and then any that follow soon after.
+std::string shownOn(const blackbox::Terminal& t, std::size_t expected)
+{
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        const bool more = got.size() < expected && std::chrono::steady_clock::now() < deadline;
+        pollfd ready{t.master.get(), POLLIN, 0};
+        if (poll(&ready, 1, more ? 100 : 20) != 1) {
+            if (more) {
+                continue;
+            }
+            return got;
+        }
+        char buf[4096];
+        const ssize_t n = read(t.master.get(), buf, sizeof buf);
+        if (n <= 0) {
+            return got;
+        }
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+// Standard output and standard error on terminals, as users run the
+// programs most: the answer and each message are the same bytes as on a
+// file, with nothing added or left out.
+TEST_P(EveryProgram, WritesTheSameToATerminal)
+{
+    const Program& p = GetParam();
+    const common::LeftOut leftOut;
+    const std::string refused = p.name + ": " + common::kCharacter + " 3 " + common::kNotCapital;
+    struct Case {
+        const char* what;
+        blackbox::Run how;
+        std::string out;
+        std::string err;
+        int status;
+        bool hungUp = false;  // the terminal of standard output has hung up
+    };
+    std::vector<Case> cases = {
+        {"its answer", {.input = p.input}, p.written(), "", 0},
+        {"the message of a failed write",
+         {.input = p.input},
+         "",
+         message(p.name, common::kWriteFailed, EIO),
+         1,
+         true},
+    };
+    if (p.readsInput) {
+        cases.push_back({"a refusal", {.input = "ABcD\n"}, "", refused + kNewline, 1});
+        cases.push_back({"a line too long",
+                         {.input = std::string(60, 'A') + "\n"},
+                         "",
+                         message(p.name, common::kLong),
+                         1});
+        cases.push_back({"a failed read",
+                         {.in = blackbox::kClosed},
+                         "",
+                         message(p.name, common::kReadFailed, EBADF),
+                         1});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        blackbox::Terminal out = plainTerminal();
+        const blackbox::Terminal err = plainTerminal();
+        if (err.slave.get() < 0 || out.slave.get() < 0) {
+            common::LeftOut::row(
+                std::string(c.what) + " on a terminal",
+                "no pseudo-terminal here (" + (out.error.empty() ? err.error : out.error) + ")");
+            continue;
+        }
+        if (c.hungUp) {
+            out.master = blackbox::Fd();
+        }
+        c.how.out = out.slave.get();
+        c.how.err = err.slave.get();
+        const blackbox::Result r = blackbox::run(p.path(), c.how);
+        EXPECT_EQ(c.hungUp ? "" : shownOn(out, c.out.size()), c.out);
+        EXPECT_EQ(shownOn(err, c.err.size()), c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
 // SIGPIPE ignored or blocked in this process while the object lives, as a
 // parent may leave it to the tests.
 class SigpipeHere {
@@ -348,8 +494,12 @@ private:
 TEST_P(EveryProgram, EndedBySigpipeWhenTheReaderHasGone)
 {
     const Program& p = GetParam();
+    const common::LeftOut leftOut;
     const blackbox::Fd noReader = blackbox::pipe().second;
-    const blackbox::Fd full = blackbox::open("/dev/full", O_WRONLY);
+    const blackbox::Fd full = common::device("/dev/full", O_WRONLY);
+    if (full.get() < 0) {
+        common::LeftOut::row("the message on a pipe whose reader has gone", "no /dev/full here");
+    }
     for (const char* state : {"at its default", "ignored", "blocked"}) {
         SCOPED_TRACE(std::string("SIGPIPE ") + state + " in the tests");
         const SigpipeHere here(state);
@@ -359,6 +509,9 @@ TEST_P(EveryProgram, EndedBySigpipeWhenTheReaderHasGone)
         EXPECT_EQ(r.status, 128 + SIGPIPE);
 
         // The answer fails on the full disk, and its message on the pipe.
+        if (full.get() < 0) {
+            continue;
+        }
         EXPECT_EQ(
             blackbox::run(p.path(), {.input = p.input, .out = full.get(), .err = noReader.get()})
                 .status,

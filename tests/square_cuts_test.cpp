@@ -16,10 +16,12 @@ namespace {
 // missing from the middle of what it wrote.
 TEST(SquareCuts, StopsAtTheFirstFailedWrite)
 {
+    const common::LeftOut leftOut;
     const std::string strace = common::tool("strace");
     const std::string stdbuf = common::tool("stdbuf");
     if (strace.empty() || stdbuf.empty()) {
-        GTEST_SKIP() << "strace or stdbuf not found";
+        common::LeftOut::row("the first write made to fail", "strace or stdbuf not found");
+        return;
     }
     const common::ScratchFile file;
     const blackbox::Fd output = blackbox::open(file.path(), O_WRONLY);

@@ -5,6 +5,10 @@
 # BIN, the build's, to be a static PIE with full RELRO and a stack that does
 # not execute, some program's main to have the stack protector, and each
 # program to answer in a root that holds nothing but it as it answers here.
+# That root is entered by chroot, in a user namespace of its own (unshare -r)
+# where one can be made, else directly where this runs as root; where
+# neither can be, those runs alone are left out, each named, and the test
+# reports itself skipped once every other check has passed.
 # A package's programs are stripped: main is found as the address that the
 # entry code hands to the C library's start. Each root is made under WORK,
 # away from the programs, where an uninstall running beside this test looks
@@ -16,10 +20,16 @@ if(dir STREQUAL "")
   set(dir "${BIN}")
 endif()
 execute_process(COMMAND unshare -r true RESULT_VARIABLE cannot OUTPUT_QUIET ERROR_QUIET)
+set(enter unshare -r chroot)
+set(no_root "")
 if(cannot)
-  message("skipped: unshare -r, which makes a root of a folder here, does not run")
-  return()
+  execute_process(COMMAND chroot / true RESULT_VARIABLE cannot OUTPUT_QUIET ERROR_QUIET)
+  set(enter chroot)
+  if(cannot)
+    set(no_root "no user namespace here (unshare -r is refused), nor chroot, which needs root")
+  endif()
 endif()
+set(left_out "")
 
 function(output_of)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE out COMMAND_ERROR_IS_FATAL ANY)
@@ -70,13 +80,17 @@ foreach(name IN LISTS PROGRAMS)
   endif()
 
   # The same answer, error output and status in a root of its own.
+  if(no_root)
+    string(APPEND left_out "left out: static: ${name} run in a root of its own: ${no_root}\n")
+    continue()
+  endif()
   set(alone "${WORK}/alone-${name}")
   file(REMOVE_RECURSE "${alone}")
   file(COPY "${dir}/${name}" DESTINATION "${alone}")
   file(WRITE "${alone}.in" "BAAC\n")
   execute_process(COMMAND "${dir}/${name}" INPUT_FILE "${alone}.in" RESULT_VARIABLE status
                   OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  execute_process(COMMAND unshare -r chroot "${alone}" "/${name}" INPUT_FILE "${alone}.in"
+  execute_process(COMMAND ${enter} "${alone}" "/${name}" INPUT_FILE "${alone}.in"
                   RESULT_VARIABLE status_alone OUTPUT_VARIABLE out_alone ERROR_VARIABLE err_alone)
   file(REMOVE_RECURSE "${alone}" "${alone}.in")
   if(NOT "${status_alone}|${out_alone}|${err_alone}" STREQUAL "${status}|${out}|${err}")
@@ -87,4 +101,9 @@ endforeach()
 if(NOT protected)
   message(FATAL_ERROR "no program's main has the stack protector")
 endif()
-message("static PIEs with full RELRO, each answering alone; the stack protector in ${protected}")
+if(left_out)
+  message("${left_out}skipped: static PIEs with full RELRO; the stack protector in ${protected}; "
+          "no run in a root of its own")
+else()
+  message("static PIEs with full RELRO, each answering alone (${enter}); the stack protector in ${protected}")
+endif()
