@@ -56,14 +56,15 @@ page() {
 # The sessions of a document on standard input, each as files N.want (its
 # lines), N.name (the document and its first command) and, where the
 # session is left out here, N.skip (why). Sessions are numbered on from the
-# count in the file "count".
+# count in the file "count". A document that shows none fails, as its
+# sessions were not found.
 sessions() {
   awk -v doc="$1" -v kind="$2" -v dir="$scratch" -v windows="$windows" '
     function start(line) { n = (count += 1); want = dir "/" n ".want"; inside = 1
       printf "%s: %s\n", doc, line > (dir "/" n ".name"); close(dir "/" n ".name")
       if (mark != "") { print mark > (dir "/" n ".skip"); close(dir "/" n ".skip") } }
     function stop() { if (inside) close(want); inside = 0; mark = "" }
-    BEGIN { count = 0; if ((getline count < (dir "/count")) <= 0) count = 0 }
+    BEGIN { count = 0; if ((getline count < (dir "/count")) <= 0) count = 0; before = count }
     kind == "page" && /^\.\\" session not run on Windows: / {
       if (windows == "true") { mark = $0; sub(/^[^:]*: /, "", mark) }; next }
     kind == "page" && /^\.Bd -literal/ { literal = 1; first = 1; next }
@@ -81,7 +82,8 @@ sessions() {
       if (inside) print line > want
       next }
     kind != "page" { block = 0; stop() }
-    END { stop(); print count > (dir "/count") }'
+    END { stop(); print count > (dir "/count")
+      if (count == before) { print "no session found in " doc; exit 1 } }'
 }
 
 for name in $(echo "$programs" | tr , ' '); do
@@ -139,14 +141,14 @@ run_cmd() {
 }
 
 count=$(cat "$scratch/count")
-[ "$count" -gt 0 ] || { echo "no session found"; exit 1; }
-failed=0
+failed=0 skipped=0
 i=1
 while [ "$i" -le "$count" ]; do
   f=$scratch/$i
   name=$(cat "$f.name")
   if [ -e "$f.skip" ]; then
     echo "not run on Windows: $name: $(cat "$f.skip")"
+    skipped=$((skipped + 1))
   elif grep -q '^[A-Z]:[\]' "$f.want"; then
     run_cmd "$f" "$@"
   else
@@ -164,4 +166,4 @@ while [ "$i" -le "$count" ]; do
   i=$((i + 1))
 done
 [ "$failed" = 0 ] || { echo "$failed of $count sessions fail"; exit 1; }
-echo "the $count sessions hold, but those not run here"
+echo "$((count - skipped)) sessions hold; $skipped not run here"
