@@ -105,5 +105,6 @@ if(left_out)
   message("${left_out}skipped: static PIEs with full RELRO; the stack protector in ${protected}; "
           "no run in a root of its own")
 else()
-  message("static PIEs with full RELRO, each answering alone (${enter}); the stack protector in ${protected}")
+  list(JOIN enter " " entered)
+  message("static PIEs with full RELRO, each answering alone (${entered}); the stack protector in ${protected}")
 endif()
