@@ -29,27 +29,13 @@ trap 'rm -rf "$scratch"' EXIT
 # Quotes a word for the shell.
 quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 
-# Each program by its name on PATH, as a script that starts it; for the
-# Windows text, the programs themselves in the folder bin of the one that
-# its cd enters, malibrojaci here, as they are in the .zip.
-mkdir -p "$scratch/path" "$scratch/malibrojaci/bin"
-emulator=""
-for word in "$@"; do emulator="$emulator $(quote "$word")"; done
-for name in $(echo "$programs" | tr , ' '); do
-  printf '#!/bin/sh\nexec%s %s "$@"\n' "$emulator" "$(quote "$bin/$name$suffix")" >"$scratch/path/$name"
-  chmod +x "$scratch/path/$name"
-  if $windows; then cp "$bin/$name$suffix" "$scratch/malibrojaci/bin/"; else cp "$scratch/path/$name" "$scratch/malibrojaci/bin/"; fi
-done
-PATH=$scratch/path:$PATH
-export PATH
-
 # The page of the program, as the suite's page test finds it.
 page() {
   man1=$bin/../share/man/man1
-  if [ -n "${MALIBROJACI_BIN-}" ] && [ -f "$man1/$1.1" ]; then cat "$man1/$1.1"
-  elif [ -n "${MALIBROJACI_BIN-}" ] && [ -f "$man1/$1.1.gz" ]; then gzip -dc "$man1/$1.1.gz"
-  elif [ -n "${MALIBROJACI_BIN-}" ] && [ -d "$man1" ]; then echo "no page $man1/$1.1" >&2; return 1
-  else cat "$man/$1.1"
+  if [ -z "${MALIBROJACI_BIN-}" ] || [ ! -d "$man1" ]; then cat "$man/$1.1"
+  elif [ -f "$man1/$1.1" ]; then cat "$man1/$1.1"
+  elif [ -f "$man1/$1.1.gz" ]; then gzip -dc "$man1/$1.1.gz"
+  else echo "no page $man1/$1.1" >&2; return 1
   fi
 }
 
@@ -86,10 +72,22 @@ sessions() {
       if (count == before) { print "no session found in " doc; exit 1 } }'
 }
 
+# Each program by its name on PATH, as a script that starts it; for the
+# Windows text, the programs themselves in the folder bin of the one that
+# its cd enters, malibrojaci here, as they are in the .zip. Then its page's
+# sessions.
+mkdir -p "$scratch/path" "$scratch/malibrojaci/bin"
+emulator=""
+for word in "$@"; do emulator="$emulator $(quote "$word")"; done
 for name in $(echo "$programs" | tr , ' '); do
+  printf '#!/bin/sh\nexec%s %s "$@"\n' "$emulator" "$(quote "$bin/$name$suffix")" >"$scratch/path/$name"
+  chmod +x "$scratch/path/$name"
+  if $windows; then cp "$bin/$name$suffix" "$scratch/malibrojaci/bin/"; else cp "$scratch/path/$name" "$scratch/malibrojaci/bin/"; fi
   page "$name" >"$scratch/page" || exit 1
   sessions "$name.1" page <"$scratch/page"
 done
+PATH=$scratch/path:$PATH
+export PATH
 if $windows; then sessions README-Windows.txt text <"$docs/README-Windows.txt"
 else sessions README-Linux.txt text <"$docs/README-Linux.txt"; fi
 
