@@ -158,14 +158,14 @@ private:
     std::vector<std::string> rows_;
 };
 
-// A row's name: what it shows, made short where it is long, with its
-// length, so that long rows that differ keep names that differ.
+// A row's name: what it shows, where it is long its start and its end and
+// its length, so that rows that differ keep names that differ.
 inline std::string shown(const std::string& bytes)
 {
     const std::string all = testing::PrintToString(bytes);
-    return all.size() <= 40
-               ? all
-               : all.substr(0, 36) + "...\" (" + std::to_string(bytes.size()) + " bytes)";
+    return all.size() <= 40 ? all
+                            : all.substr(0, 20) + "..." + all.substr(all.size() - 16) + " (" +
+                                  std::to_string(bytes.size()) + " bytes)";
 }
 
 #ifndef _WIN32
