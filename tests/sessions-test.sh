@@ -44,13 +44,15 @@ page() {
 # session is left out here, N.skip (why). Sessions are numbered on from the
 # count in the file "count". A document that shows none fails, as its
 # sessions were not found.
+# Paths go to awk in its environment, here and below, as -v would take a
+# backslash in one as the start of an escape.
 sessions() {
-  awk -v doc="$1" -v kind="$2" -v dir="$scratch" -v windows="$windows" '
+  dir=$scratch awk -v doc="$1" -v kind="$2" -v windows="$windows" '
     function start(line) { n = (count += 1); want = dir "/" n ".want"; inside = 1
       printf "%s: %s\n", doc, line > (dir "/" n ".name"); close(dir "/" n ".name")
       if (mark != "") { print mark > (dir "/" n ".skip"); close(dir "/" n ".skip") } }
     function stop() { if (inside) close(want); inside = 0; mark = "" }
-    BEGIN { count = 0; if ((getline count < (dir "/count")) <= 0) count = 0; before = count }
+    BEGIN { dir = ENVIRON["dir"]; count = 0; if ((getline count < (dir "/count")) <= 0) count = 0; before = count }
     kind == "page" && /^\.\\" session not run on Windows: / {
       if (windows == "true") { mark = $0; sub(/^[^:]*: /, "", mark) }; next }
     kind == "page" && /^\.Bd -literal/ { literal = 1; first = 1; next }
@@ -123,9 +125,9 @@ run_cmd() {
        END { printf "echo ~~~ end\r\n" }' "$f.want" >"$f.bat"
   (cd "$scratch" && "$@" cmd /c "$f.bat") </dev/null >"$f.out" 2>&1 || :
   awk '{ sub(/\r$/, "") } !/^[A-Z]:\\[^>]*> / { sub(/ +$/, "") } { printf "%s\r\n", $0 }' "$f.want" >"$f.expected"
-  awk -v want="$f.want" '
+  want=$f.want awk '
     { text = text $0 "\n" }
-    END { n = 0
+    END { n = 0; want = ENVIRON["want"]
       while ((getline line < want) > 0) if (line ~ /^[A-Z]:\\[^>]*> /) cmd[++n] = line
       for (i = 1; i <= n; i++) {
         printf "%s\r\n", cmd[i]
