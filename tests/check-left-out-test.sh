@@ -7,7 +7,8 @@
 # status and the words it must say.
 set -eu
 check=$1
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/check-left-out-XXXXXX")
+# A build folder named as a user's may be, which the checker names as it is.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/check left-out \\t;#[*\$-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/Testing/Temporary"
 terminal='left out: T.A: "AB\n" from a terminal: no pseudo-terminal here (/dev/ptmx: No such device)'
@@ -27,12 +28,12 @@ case_() {
     *) matched=false ;;
   esac
   if [ "$status" != "$2" ] || ! $matched; then
-    echo "FAILS: $1: status $status, not $2, or no \"$3\" in: $said"
+    printf 'FAILS: %s: status %s, not %s, or no "%s" in: %s\n' "$1" "$status" "$2" "$3" "$said"
     failed=$((failed + 1))
   fi
 }
 
-case_ "all passed" 0 "1 tests, none failed" "[  PASSED  ]" "Test Passed."
+case_ "all passed" 0 "$scratch: 1 tests, none failed" "[  PASSED  ]" "Test Passed."
 case_ "rows needing a terminal left out" 0 "leaving out 1 rows" "$terminal
 [  SKIPPED ]" "$skip_regex"
 case_ "a run needing a user namespace left out" 0 "leaving out 1 rows" \
