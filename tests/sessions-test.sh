@@ -106,8 +106,8 @@ run_sh() {
   # on Windows write CR LF, which the suite's other tests judge.
   if $windows; then sed -i 's/\r$//' "$1.got"; fi
   # The block, and the prompt after it, on a line of its own unless the
-  # block ends in one.
-  if [ "$(tail -c 1 "$1.want" | od -An -c | tr -d ' ')" = '\n' ] && [ "$(tail -n 1 "$1.want" | tail -c 2)" = '$' ]; then
+  # block's last line ends in one (awk ended each line of the block).
+  if tail -n 1 "$1.want" | grep -q '[$]$'; then
     head -c -1 "$1.want" >"$1.expected"
   else
     { cat "$1.want"; printf '$'; } >"$1.expected"
