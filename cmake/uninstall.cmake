@@ -34,7 +34,7 @@
 # as a prefix or DESTDIR other than the install's is the likely cause. It
 # exits with status 0 where it removed the install or found none of it, and
 # 1 where it removed nothing, or not all, with the reason.
-cmake_minimum_required(VERSION 3.21)
+cmake_minimum_required(VERSION 3.22)
 if(NOT DEFINED CMAKE_INSTALL_PREFIX)
   set(CMAKE_INSTALL_PREFIX "@QUOTED_CMAKE_INSTALL_PREFIX@")
 endif()

@@ -10,7 +10,7 @@
 # paths it looked at and keep CMake's manifest; and where it may not remove
 # a file, to give the reason and a hint of sudo, and remove none. It leaves
 # nothing behind, not even a missing TMPDIR.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.22)
 set(scratch "${BUILD}/install-test")
 file(REMOVE_RECURSE "${scratch}")
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
