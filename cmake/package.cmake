@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Run by cpack on the files installed for a package, before it is made.
-cmake_policy(VERSION 3.20)
+cmake_policy(VERSION 3.22)
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(man1 "${root}/share/man/man1")
 # The files written here are readable by all, whatever the packer's umask,

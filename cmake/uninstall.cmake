@@ -6,7 +6,7 @@
 # each install keeps in build/install_record.txt. Each install runs this
 # file too, with RECORD_INSTALL set, to add itself to that record.
 # BUILDING.md says what the uninstall removes and what it refuses.
-cmake_minimum_required(VERSION 3.21)
+cmake_minimum_required(VERSION 3.22)
 set(build "${CMAKE_CURRENT_LIST_DIR}")
 set(record "${build}/install_record.txt")
 set(manifest "${build}/install_manifest.txt")

@@ -5,7 +5,7 @@
 # no test meets the emulator's first start. A wine started just as the
 # server of its last run stops dies at once, with status 1 and no word, and
 # the server is gone then: a failed start is tried again, three in all.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.22)
 foreach(start 1 2 3)
   execute_process(COMMAND ${COMMAND} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(status STREQUAL "0")

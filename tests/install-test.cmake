@@ -11,7 +11,7 @@
 # nothing is recorded at the place asked for, to name the places that are;
 # and where it may not remove a file, to give the reason and a hint of sudo,
 # and remove none. It leaves nothing behind, not even a missing TMPDIR.
-cmake_minimum_required(VERSION 3.21)
+cmake_minimum_required(VERSION 3.22)
 set(scratch "${BUILD}/install-test")
 set(record "${BUILD}/install_record.txt")
 set(manifest "${BUILD}/install_manifest.txt")

@@ -5,7 +5,7 @@
 # that MALIBROJACI_BIN names (or else BIN, the build's) does not hold every
 # program, with the executables' SUFFIX. The tests that run the programs
 # need this one to pass, and are not run otherwise.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.22)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 set(dir "$ENV{MALIBROJACI_BIN}")
 set(named "MALIBROJACI_BIN")

@@ -13,7 +13,7 @@
 # entry code hands to the C library's start. Each root is made under WORK,
 # away from the programs, where an uninstall running beside this test looks
 # for this build's files.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.22)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 set(dir "$ENV{MALIBROJACI_BIN}")
 if(dir STREQUAL "")
