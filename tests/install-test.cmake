@@ -320,19 +320,19 @@ expect_line("Uninstalled: nothing to remove, as no install from this build is re
 # recorded, and then from its own, where all goes; a relative prefix, which
 # the install and the uninstall take in the current directory, and which
 # the manifest lists whole.
-file(MAKE_DIRECTORY "${scratch}/work")
+file(MAKE_DIRECTORY "${scratch}/here")
 file(WRITE "${scratch}/elsewhere/stage/usr/bin/bad-substrings" "not ours\n")
-install(/usr DESTDIR stage IN "${scratch}/work")
+install(/usr DESTDIR stage IN "${scratch}/here")
 uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/elsewhere")
-expect_line("  DESTDIR=${scratch}/work/stage -DCMAKE_INSTALL_PREFIX=/usr")
+expect_line("  DESTDIR=${scratch}/here/stage -DCMAKE_INSTALL_PREFIX=/usr")
 expect_files("${scratch}/elsewhere" "${scratch}/elsewhere/stage/usr/bin/bad-substrings\n")
 expect_manifest(TRUE)
-uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/work")
-expect_no_files("${scratch}/work")
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=/usr DESTDIR stage IN "${scratch}/here")
+expect_no_files("${scratch}/here")
 expect_manifest(FALSE)
-install(relative IN "${scratch}/work")
-uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=relative IN "${scratch}/work")
-expect_no_files("${scratch}/work")
+install(relative IN "${scratch}/here")
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=relative IN "${scratch}/here")
+expect_no_files("${scratch}/here")
 expect_manifest(FALSE)
 
 # Paths that a CMake list, a glob or a regular expression takes apart: a
