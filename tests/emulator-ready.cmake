@@ -5,9 +5,15 @@
 # no test meets the emulator's first start. A wine started just as the
 # server of its last run stops dies at once, with status 1 and no word, and
 # the server is gone then: a failed start is tried again, three in all.
+# Its output goes to a file, not to a pipe: the processes that wine starts
+# with its first program serve those after it, and would hold such a pipe,
+# so that the test that starts them first would last until the last test
+# ends, and take one of ctest's jobs all that time.
 cmake_minimum_required(VERSION 3.22)
+set(output "${CMAKE_CURRENT_BINARY_DIR}/emulator-ready.out")
 foreach(start 1 2 3)
-  execute_process(COMMAND ${COMMAND} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  execute_process(COMMAND ${COMMAND} RESULT_VARIABLE status OUTPUT_FILE "${output}" ERROR_FILE "${output}")
+  file(READ "${output}" out)
   if(status STREQUAL "0")
     return()
   endif()
