@@ -154,8 +154,13 @@ TEST(BadSubstrings, CountsWindowsWithARepeatedLetter)
         SCOPED_TRACE(c.line);
         expectCount(std::string(c.line) + "\n", c.count);
     }
-    // Every length a line may have, and with it every count: each of the
-    // windows of a line of A alone is bad.
+}
+
+// Every length a line may have, and with it every count: each of the
+// windows of a line of A alone is bad.
+TEST(BadSubstrings, CountsAtEveryLength)
+{
+    const common::LeftOut leftOut;
     const int longest = static_cast<int>(std::string(LINE_49).size());
     for (int length = 0; length <= longest; length++) {
         SCOPED_TRACE(std::to_string(length) + " letters A");
