@@ -2,16 +2,89 @@
 # [DESTDIR=...] cmake [-DCMAKE_INSTALL_PREFIX=...] -P build/uninstall.cmake
 #
 # Removes one install from this build directory: the last one, the last
-# under that DESTDIR, or the one at that prefix. It goes by the record that
-# each install keeps in build/install_record.txt. Each install runs this
-# file too, with RECORD_INSTALL set, to add itself to that record.
+# under that DESTDIR, or the one at that prefix. Each install runs this
+# file too, with INSTALL_STEP "begin" before it writes any file and "end"
+# once its files are in place. What it does, each a part below:
+#  1. The record: a file for each place an install went (its DESTDIR and
+#     prefix) in build/install-records/, written whole to a new file and
+#     renamed into place. A sequence number orders the installs. One
+#     install or uninstall from a build runs at a time, under a lock on
+#     the file that the configure made.
+#  2. Before an install writes any file, it checks that it can record
+#     each one: the record can be written, CMake's manifest too, no path
+#     is one the uninstall would refuse, and dpkg, asked once, has none
+#     of them of a package. Else it writes nothing and says why.
+#  3. It then records itself as unfinished, keeping the files of an
+#     earlier install at the same place, and once its files are in place
+#     records each with its SHA-256, as finished.
+#  4. The uninstall removes nothing of an install that did not finish.
+#  5. It takes from the record only a path that an install could write.
+#  6. It first puts back each file that an uninstall stopped midway left
+#     renamed aside, so that it finishes that uninstall.
+#  7. It refuses anything in a file's place but a regular file with the
+#     bytes recorded, the build's own files, and a package's file.
+#  8. All or nothing: it renames each file aside, checks it again there,
+#     and only then removes them; the entry goes once all are gone.
+#  9. Where nothing is recorded at the place asked for, it names the
+#     places that are, or the files of an install made before the record
+#     was kept, as CMake's manifest lists them.
 # BUILDING.md says what the uninstall removes and what it refuses.
 cmake_minimum_required(VERSION 3.22)
 set(build "${CMAKE_CURRENT_LIST_DIR}")
-set(record "${build}/install_record.txt")
+set(records "${build}/install-records")
+set(lock "${records}/lock")
 set(manifest "${build}/install_manifest.txt")
+# Made by the configure that made the record's folder, where CMake's
+# manifest was there already: that of an install made before the record
+# was kept. The next install replaces that manifest.
+set(unrecorded "${records}/manifest-unrecorded")
+set(programs @PROGRAMS@)
 
-# Takes the first line of the text in the variable TEXT into LINE.
+# The DESTDIR of the environment and the prefix, absolute, as the install
+# takes them in the current directory.
+set(destdir "$ENV{DESTDIR}")
+if(NOT destdir STREQUAL "")
+  get_filename_component(destdir "${destdir}" ABSOLUTE)
+endif()
+if(DEFINED CMAKE_INSTALL_PREFIX)
+  get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+endif()
+
+# The place's record file, named by a hash of its DESTDIR and prefix.
+function(record_of destdir prefix var)
+  string(SHA256 key "${destdir}\n${prefix}")
+  string(SUBSTRING "${key}" 0 16 key)
+  set(${var} "${records}/${key}.txt" PARENT_SCOPE)
+endfunction()
+
+# Part 5: whether a path is one that an install at DESTDIR and PREFIX
+# writes: absolute, with no "." or ".." part, under them, and named as one
+# of the build's programs or pages.
+function(could_write path destdir prefix var)
+  set(${var} FALSE PARENT_SCOPE)
+  set(under "${destdir}${prefix}/")
+  if(prefix STREQUAL "/")
+    set(under "${destdir}/")
+  endif()
+  get_filename_component(normal "${path}" ABSOLUTE)
+  string(FIND "${path}" "${under}" at)
+  get_filename_component(name "${path}" NAME)
+  if(NOT normal STREQUAL path OR NOT at EQUAL 0)
+    return()
+  endif()
+  foreach(program IN LISTS programs)
+    if(name STREQUAL "${program}@CMAKE_EXECUTABLE_SUFFIX@" OR name STREQUAL "${program}.1")
+      set(${var} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# Part 1: the entries, read from the record files, each a place: destdir_I,
+# prefix_I, sequence_I, state_I, files_I, and for each file J sha_I_J and
+# path_I_J; a line that is none of these is bad_I_K. A path may hold any
+# character but a line feed, so the record is read line by line, never as
+# a list: each path is a variable of its own. A record of version 1.4.1,
+# install_record.txt, holds several entries, the oldest first.
 macro(next_line text line)
   string(FIND "${${text}}" "\n" end)
   if(end EQUAL -1)
@@ -23,117 +96,365 @@ macro(next_line text line)
     string(SUBSTRING "${${text}}" ${end} -1 ${text})
   endif()
 endmacro()
-
-# The record holds each install, the oldest first: a line "DESTDIR=" with
-# its DESTDIR, absolute, or nothing where there was none, a line "prefix="
-# with its prefix, absolute, then a line for each file it wrote: the file's
-# SHA-256, two spaces and its absolute path, DESTDIR included. A path may
-# hold any character but a line feed, so the record is read line by line,
-# never as a list: each path is a variable of its own. Each install's
-# lines are kept as they are, to write back.
-set(installs 0)
-if(EXISTS "${record}")
-  file(READ "${record}" rest)
+macro(read_entries file)
+  file(READ "${file}" rest)
   while(NOT rest STREQUAL "")
     next_line(rest line)
     if(line MATCHES "^DESTDIR=(.*)")
       math(EXPR installs "${installs} + 1")
       set(i ${installs})
+      list(APPEND entries ${i})
       set(destdir_${i} "${CMAKE_MATCH_1}")
+      set(prefix_${i} "")
+      set(sequence_${i} 0)
+      set(state_${i} finished)
       set(files_${i} 0)
+      set(bad_${i} 0)
+      set(file_${i} "${file}")
+    elseif(installs EQUAL 0)
+      continue()
     elseif(line MATCHES "^prefix=(.*)")
       set(prefix_${i} "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^sequence=([0-9]+)$")
+      set(sequence_${i} ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^state=(finished|unfinished)$")
+      set(state_${i} ${CMAKE_MATCH_1})
     elseif(line MATCHES "^([0-9a-f]+)  (.*)")
-      math(EXPR files_${i} "${files_${i}} + 1")
-      set(j ${files_${i}})
-      set(sha_${i}_${j} "${CMAKE_MATCH_1}")
-      set(path_${i}_${j} "${CMAKE_MATCH_2}")
+      string(LENGTH "${CMAKE_MATCH_1}" length)
+      set(sha "${CMAKE_MATCH_1}")
+      set(path "${CMAKE_MATCH_2}")
+      could_write("${path}" "${destdir_${i}}" "${prefix_${i}}" ours)
+      if(length EQUAL 64 AND ours)
+        math(EXPR files_${i} "${files_${i}} + 1")
+        set(sha_${i}_${files_${i}} "${sha}")
+        set(path_${i}_${files_${i}} "${path}")
+      else()
+        math(EXPR bad_${i} "${bad_${i}} + 1")
+        set(bad_${i}_${bad_${i}} "${line}")
+      endif()
+    else()
+      math(EXPR bad_${i} "${bad_${i}} + 1")
+      set(bad_${i}_${bad_${i}} "${line}")
     endif()
-    string(APPEND entry_${i} "${line}\n")
   endwhile()
-endif()
+endmacro()
 
-# Writes the record back without the install dropped. It goes where none
-# is left and CMake's manifest went too: while that manifest is there, the
-# record tells it from one of an install made before the record was kept.
-macro(write_record dropped)
-  set(text "")
-  foreach(i RANGE 1 ${installs})
-    if(NOT i EQUAL ${dropped})
-      string(APPEND text "${entry_${i}}")
+# Writes the entry I to its place's file, whole: a new file, renamed into place.
+function(write_entry i)
+  set(text "DESTDIR=${destdir_${i}}\nprefix=${prefix_${i}}\nsequence=${sequence_${i}}\nstate=${state_${i}}\n")
+  foreach(j RANGE 1 ${files_${i}})
+    if(j GREATER 0)
+      string(APPEND text "${sha_${i}_${j}}  ${path_${i}_${j}}\n")
     endif()
   endforeach()
-  if(text STREQUAL "" AND NOT EXISTS "${manifest}")
-    file(REMOVE "${record}")
-  else()
-    file(WRITE "${record}" "${text}")
+  record_of("${destdir_${i}}" "${prefix_${i}}" file)
+  # Another user's file of that name, left by a stopped install, is removed first.
+  file(REMOVE "${file}.new")
+  file(WRITE "${file}.new" "${text}")
+  file(RENAME "${file}.new" "${file}")
+endfunction()
+
+# Asks dpkg once which package has the files J given, by their real paths
+# real_J, setting package_J for each that one has. As Debian 12 lists a
+# file of /usr/bin/, /usr/lib/, ... as /bin/..., /lib/..., it asks for each
+# without /usr too. It looks up a path as it is, where '\' escapes its
+# wildcards. The paths go to it through the environment, a line each, as a
+# list would split them; its answers, "package[, package...]: path", come
+# in the order of its database, so each is matched back by its path. Its
+# status 1 says only that some path has no package. DPKG_QUERY in the
+# environment names another dpkg-query.
+macro(ask_dpkg nothing)
+  set(refusal "")
+  set(DPKG_QUERY "$ENV{DPKG_QUERY}")
+  if(DPKG_QUERY STREQUAL "")
+    find_program(DPKG_QUERY dpkg-query)
+  endif()
+  set(patterns "")
+  foreach(j IN ITEMS ${ARGN})
+    set(merged_${j} "")
+    string(FIND "${real_${j}}" "/usr/" at)
+    if(at EQUAL 0)
+      string(SUBSTRING "${real_${j}}" 4 -1 merged_${j})
+    endif()
+    foreach(pattern IN ITEMS "${real_${j}}" "${merged_${j}}")
+      if(NOT pattern STREQUAL "")
+        foreach(char IN ITEMS "\\" "*" "?" "[")
+          string(REPLACE "${char}" "\\${char}" pattern "${pattern}")
+        endforeach()
+        string(APPEND patterns "${pattern}\n")
+      endif()
+    endforeach()
+  endforeach()
+  if(DPKG_QUERY AND NOT patterns STREQUAL "")
+    set(ENV{DPKG_QUERY_PATHS} "${patterns}")
+    execute_process(COMMAND sh -c "IFS='\n'; set -f; exec \"$0\" --search $DPKG_QUERY_PATHS" "${DPKG_QUERY}"
+                    RESULT_VARIABLE status OUTPUT_VARIABLE answers ERROR_VARIABLE error)
+    if(NOT status EQUAL 0 AND NOT status EQUAL 1)
+      string(STRIP "${error}" error)
+      string(CONCAT refusal "${nothing}, as ${DPKG_QUERY}, asked which package has these files, "
+                    "failed (${status}): ${error}")
+    endif()
+    # A list of packages holds no ": /", and a space only after a comma,
+    # unlike a line such as "diversion by package from: path".
+    while(NOT answers STREQUAL "")
+      next_line(answers line)
+      string(FIND "${line}" ": /" at)
+      if(at LESS 1)
+        continue()
+      endif()
+      string(SUBSTRING "${line}" 0 ${at} packages)
+      math(EXPR at "${at} + 2")
+      string(SUBSTRING "${line}" ${at} -1 answered)
+      foreach(j IN ITEMS ${ARGN})
+        if((answered STREQUAL real_${j} OR answered STREQUAL merged_${j}) AND NOT packages MATCHES "[^,] ")
+          set(package_${j} "${packages}")
+        endif()
+      endforeach()
+    endwhile()
   endif()
 endmacro()
 
-# The DESTDIR of the environment, absolute, as the install takes it in the
-# current directory, or nothing.
-set(destdir "$ENV{DESTDIR}")
-if(NOT destdir STREQUAL "")
-  get_filename_component(destdir "${destdir}" ABSOLUTE)
-endif()
+# Whether the path is a regular file (a link to one included), asked of
+# test(1), as if() cannot tell a named pipe from a file and hashing one
+# would wait for a writer.
+function(is_file path var)
+  set(${var} TRUE PARENT_SCOPE)
+  if(CMAKE_HOST_UNIX)
+    execute_process(COMMAND test -f "${path}" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      set(${var} FALSE PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
 
-# The install at the prefix given, with the DESTDIR of the environment;
-# with no prefix, the last under that DESTDIR, or with none, the last of
-# all. That is the one to remove, or, for an install, the one it replaces.
-if(DEFINED CMAKE_INSTALL_PREFIX)
-  get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
-endif()
-set(chosen 0)
-set(i ${installs})
-while(i GREATER 0 AND chosen EQUAL 0)
-  if(DEFINED prefix)
-    if(destdir_${i} STREQUAL destdir AND prefix_${i} STREQUAL prefix)
+# Whether this user may write each path given, asked of test(1) where
+# there is one, as CMake 3.25's if() cannot tell.
+function(writable var)
+  set(${var} TRUE PARENT_SCOPE)
+  if(CMAKE_HOST_UNIX)
+    execute_process(COMMAND sh -c "for f; do test -w \"$f\" || exit 1; done" sh ${ARGN} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      set(${var} FALSE PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+# Part 1: the lock, then the entries. An install holds the lock from its
+# first step to its end, as the process does.
+macro(take_lock nothing)
+  set(refusal "")
+  writable(may "${records}" "${lock}")
+  if(NOT EXISTS "${lock}")
+    string(CONCAT refusal "${nothing}, as ${lock}, which the configure makes, is not there: "
+                  "configure this build directory again")
+  elseif(NOT may)
+    string(CONCAT refusal "${nothing}, as this user may not write the record of this build's "
+                  "installs, ${records}: run it as the user who configured the build directory, or "
+                  "with sudo")
+  else()
+    read_record()
+  endif()
+endmacro()
+macro(read_record)
+  file(LOCK "${lock}" GUARD PROCESS TIMEOUT 0 RESULT_VARIABLE busy)
+  if(busy)
+    message(STATUS "Waiting for another install or uninstall from this build to end")
+    file(LOCK "${lock}" GUARD PROCESS)
+  endif()
+  # The record's folder, with brackets, stars and question marks as
+  # themselves in the pattern.
+  set(pattern "${records}")
+  foreach(char IN ITEMS "[" "*" "?")
+    string(REPLACE "${char}" "[${char}]" pattern "${pattern}")
+  endforeach()
+  file(GLOB record_files "${pattern}/*.txt")
+  set(installs 0)
+  set(entries "")
+  foreach(file IN LISTS record_files)
+    read_entries("${file}")
+  endforeach()
+  # A record of 1.4.1 becomes a file for each place, in its order.
+  if(EXISTS "${build}/install_record.txt")
+    set(old ${installs})
+    read_entries("${build}/install_record.txt")
+    set(i ${old})
+    while(i LESS installs)
+      math(EXPR i "${i} + 1")
+      math(EXPR sequence_${i} "${i} - ${old}")
+      write_entry(${i})
+      record_of("${destdir_${i}}" "${prefix_${i}}" file_${i})
+    endwhile()
+    file(REMOVE "${build}/install_record.txt")
+  endif()
+  set(last_sequence 0)
+  foreach(i IN LISTS entries)
+    if(sequence_${i} GREATER last_sequence)
+      set(last_sequence ${sequence_${i}})
+    endif()
+  endforeach()
+endmacro()
+
+# The entry at this prefix, with the DESTDIR of the environment; with no
+# prefix, the last under that DESTDIR, or with none, the last of all.
+macro(choose)
+  set(chosen 0)
+  foreach(i IN LISTS entries)
+    if(DEFINED prefix)
+      set(here FALSE)
+      if(destdir_${i} STREQUAL destdir AND prefix_${i} STREQUAL prefix)
+        set(here TRUE)
+      endif()
+    elseif(destdir STREQUAL "" OR destdir_${i} STREQUAL destdir)
+      set(here TRUE)
+    else()
+      set(here FALSE)
+    endif()
+    if(here AND (chosen EQUAL 0 OR sequence_${i} GREATER sequence_${chosen}))
       set(chosen ${i})
     endif()
-  elseif(destdir STREQUAL "" OR destdir_${i} STREQUAL destdir)
-    set(chosen ${i})
-  endif()
-  math(EXPR i "${i} - 1")
-endwhile()
+  endforeach()
+endmacro()
 
-# An install records itself, after its files are in place: each program
-# and its page, at the path that CMake's install gives it, with the bytes it
-# holds now. cpack's own installs, into a folder _CPack_Packages, are not
-# recorded, but they leave a record, if empty, as the manifest they leave
-# is not that of an install made before the record was kept.
-if(RECORD_INSTALL)
-  math(EXPR installs "${installs} + 1")
-  set(entry_${installs} "DESTDIR=${destdir}\nprefix=${prefix}\n")
-  foreach(name IN ITEMS @PROGRAMS@)
+# Parts 2 and 3: the install's own steps. The paths it writes: each program
+# and its page, where CMake's install puts them.
+if(DEFINED INSTALL_STEP)
+  set(nothing "Nothing installed")
+  set(n 0)
+  foreach(name IN LISTS programs)
     foreach(file IN ITEMS "@QUOTED_CMAKE_INSTALL_BINDIR@/${name}@CMAKE_EXECUTABLE_SUFFIX@"
                           "@QUOTED_CMAKE_INSTALL_MANDIR@/man1/${name}.1")
       get_filename_component(install "${file}" ABSOLUTE BASE_DIR "${prefix}")
       get_filename_component(path "${destdir}${install}" ABSOLUTE)
+      # cpack's own installs, into a folder _CPack_Packages, are not
+      # recorded; like any install, they replace CMake's manifest.
       string(FIND "${path}" "/_CPack_Packages/" cpack)
       if(NOT cpack EQUAL -1)
-        if(NOT EXISTS "${record}")
-          file(TOUCH "${record}")
-        endif()
+        file(REMOVE "${unrecorded}")
         return()
       endif()
-      string(FIND "${path}" "\n" newline)
-      if(NOT newline EQUAL -1)
-        message(WARNING "The install is not recorded, so that the uninstall cannot remove it, as "
-                        "the path of a file holds a line feed: ${path}")
-        return()
-      endif()
-      file(SHA256 "${path}" sha)
-      string(APPEND entry_${installs} "${sha}  ${path}\n")
+      math(EXPR n "${n} + 1")
+      set(written_${n} "${path}")
     endforeach()
   endforeach()
-  write_record(${chosen})
+
+  if(INSTALL_STEP STREQUAL "begin")
+    set(refused "")
+    foreach(j RANGE 1 ${n})
+      could_write("${written_${j}}" "${destdir}" "${prefix}" ours)
+      string(FIND "${written_${j}}" "\n" newline)
+      if(NOT ours OR NOT newline EQUAL -1)
+        string(APPEND refused "\n  ${written_${j}}")
+      endif()
+    endforeach()
+    if(refused)
+      message(FATAL_ERROR "${nothing}, as the uninstall could not take these paths from the record: each "
+                          "must lie under the prefix ${prefix}, and hold no line feed:${refused}")
+    endif()
+    take_lock("${nothing}")
+    if(refusal)
+      message(FATAL_ERROR "${refusal}")
+    endif()
+    file(REMOVE "${unrecorded}")
+    # A manifest that another user left, as root does after sudo, would
+    # stop the install at its end: it goes first, as the record holds all
+    # that the uninstall needs of it.
+    if(EXISTS "${manifest}")
+      writable(may "${manifest}")
+      if(NOT may)
+        file(REMOVE "${manifest}")
+      endif()
+      if(EXISTS "${manifest}")
+        writable(may "${manifest}")
+        if(NOT may)
+          message(FATAL_ERROR "${nothing}, as this user may not write CMake's manifest ${manifest}: run it as "
+                              "the user who configured the build directory, or with sudo")
+        endif()
+      endif()
+    endif()
+    # A file that a package has is that package's, which apt or dpkg replaces.
+    foreach(j RANGE 1 ${n})
+      get_filename_component(dir "${written_${j}}" DIRECTORY)
+      get_filename_component(name "${written_${j}}" NAME)
+      set(real_${j} "${written_${j}}")
+      if(EXISTS "${written_${j}}")
+        file(REAL_PATH "${written_${j}}" real_${j})
+      elseif(IS_DIRECTORY "${dir}")
+        file(REAL_PATH "${dir}" real_dir)
+        set(real_${j} "${real_dir}/${name}")
+      endif()
+    endforeach()
+    set(indices "")
+    foreach(j RANGE 1 ${n})
+      list(APPEND indices ${j})
+    endforeach()
+    ask_dpkg("${nothing}" ${indices})
+    if(refusal)
+      message(FATAL_ERROR "${refusal}")
+    endif()
+    set(owned "")
+    foreach(j IN LISTS indices)
+      if(DEFINED package_${j})
+        string(APPEND owned "\n  ${written_${j}}, of the package ${package_${j}}")
+      endif()
+    endforeach()
+    if(owned)
+      message(FATAL_ERROR "${nothing}, as dpkg has files it would write of a package, which apt or dpkg "
+                          "installs and removes:${owned}")
+    endif()
+  endif()
+
+  # The entry at this place, with the files of the one before it there, if
+  # any: unfinished, as it begins; finished, once the files are in place,
+  # each file with the SHA-256 of its bytes now, after --strip the stripped
+  # ones. The lock, taken by the first step, is held still.
+  record_of("${destdir}" "${prefix}" own_file)
+  set(installs 0)
+  if(EXISTS "${own_file}")
+    read_entries("${own_file}")
+  endif()
+  if(installs EQUAL 0)
+    set(installs 1)
+    set(files_1 0)
+    set(sequence_1 0)
+  endif()
+  set(destdir_1 "${destdir}")
+  set(prefix_1 "${prefix}")
+  if(INSTALL_STEP STREQUAL "begin")
+    math(EXPR sequence_1 "${last_sequence} + 1")
+    set(state_1 unfinished)
+  else()
+    set(state_1 finished)
+    foreach(j RANGE 1 ${n})
+      set(k 0)
+      foreach(i RANGE 1 ${files_1})
+        if(i GREATER 0 AND path_1_${i} STREQUAL written_${j})
+          set(k ${i})
+        endif()
+      endforeach()
+      if(k EQUAL 0)
+        math(EXPR files_1 "${files_1} + 1")
+        set(k ${files_1})
+        set(path_1_${k} "${written_${j}}")
+      endif()
+      file(SHA256 "${written_${j}}" sha_1_${k})
+    endforeach()
+  endif()
+  write_entry(1)
   return()
 endif()
 
-# Where nothing recorded is at that place, the message names each place
-# that is, as the arguments that name it. Where the build has no record but
-# CMake's manifest, as after an install made before the record was kept, it
-# names the files that manifest lists.
+# The uninstall.
+set(nothing "Nothing removed")
+take_lock("${nothing}")
+if(refusal)
+  message(FATAL_ERROR "${refusal}")
+endif()
+choose()
+
+# Part 9: where nothing recorded is at that place, the message names each
+# place that is, as the arguments that name it. Where the build has no
+# record but CMake's manifest, as after an install made before the record
+# was kept, it names the files that manifest lists.
 if(chosen EQUAL 0)
   if(installs GREATER 0)
     set(asked "with the prefix ${prefix}")
@@ -144,12 +465,18 @@ if(chosen EQUAL 0)
       string(APPEND asked " under DESTDIR ${destdir}")
     endif()
     set(places "")
-    foreach(i RANGE 1 ${installs})
-      string(APPEND places "\n--   DESTDIR=${destdir_${i}} -DCMAKE_INSTALL_PREFIX=${prefix_${i}}")
-    endforeach()
+    set(s 0)
+    while(s LESS last_sequence)
+      math(EXPR s "${s} + 1")
+      foreach(i IN LISTS entries)
+        if(sequence_${i} EQUAL s)
+          string(APPEND places "\n--   DESTDIR=${destdir_${i}} -DCMAKE_INSTALL_PREFIX=${prefix_${i}}")
+        endif()
+      endforeach()
+    endwhile()
     message(STATUS "Uninstalled: nothing to remove, as no install from this build is recorded "
                    "${asked}; these are, the last one last:${places}")
-  elseif(EXISTS "${record}" OR NOT EXISTS "${manifest}")
+  elseif(NOT EXISTS "${unrecorded}" OR NOT EXISTS "${manifest}")
     message(STATUS "Uninstalled: nothing to remove, as no install from this build is recorded")
   else()
     file(READ "${manifest}" listed)
@@ -162,18 +489,80 @@ if(chosen EQUAL 0)
   return()
 endif()
 
-# Each file the install wrote is removed where it still holds the bytes the
-# install recorded, but for the build's own files: the programs it built
-# and their pages, whatever links lead there. A file that is not there is
-# skipped, as already removed.
 set(c ${chosen})
+set(place "${prefix_${c}}")
+if(NOT destdir_${c} STREQUAL "")
+  set(place "${prefix_${c}} under DESTDIR ${destdir_${c}}")
+endif()
+
+# Part 4: an install that did not finish may have written files it has not
+# recorded, and those it has may hold other bytes now.
+if(state_${c} STREQUAL "unfinished")
+  message(FATAL_ERROR "${nothing}, as the install at ${place} did not finish: install there again, then "
+                      "run the uninstall again")
+endif()
+
+# Part 5: a line of the entry that is no file an install at its place
+# could write is named, and nothing removed.
+set(under "${destdir_${c}}${prefix_${c}}")
+get_filename_component(normal "${under}" ABSOLUTE)
+if(NOT IS_ABSOLUTE "${prefix_${c}}" OR NOT normal STREQUAL under)
+  math(EXPR bad_${c} "${bad_${c}} + 1")
+  set(bad_${c}_${bad_${c}} "DESTDIR=${destdir_${c}} prefix=${prefix_${c}}")
+endif()
+if(bad_${c} GREATER 0)
+  foreach(k RANGE 1 ${bad_${c}})
+    message(STATUS "Refused, as no install at ${place} writes it: ${bad_${c}_${k}}")
+  endforeach()
+  message(FATAL_ERROR "${nothing}, as ${bad_${c}} lines of the record ${file_${c}} are not of an "
+                      "install, each named above; mend or remove that file")
+endif()
+
+# Part 6: a file that an uninstall stopped midway renamed aside, to the
+# name ".uninstall" after its own, is put back where its own place is
+# empty and it holds the bytes recorded, so that this run finishes that
+# one. Anything else of that name is in the way.
+set(refused 0)
+foreach(j RANGE 1 ${files_${c}})
+  if(j EQUAL 0)
+    continue()
+  endif()
+  set(path "${path_${c}_${j}}")
+  set(aside "${path}.uninstall")
+  if(NOT EXISTS "${aside}" AND NOT IS_SYMLINK "${aside}")
+    continue()
+  endif()
+  set(back FALSE)
+  if(NOT EXISTS "${path}" AND NOT IS_SYMLINK "${path}" AND NOT IS_SYMLINK "${aside}")
+    is_file("${aside}" regular)
+    if(regular)
+      file(SHA256 "${aside}" there)
+      if(there STREQUAL sha_${c}_${j})
+        file(RENAME "${aside}" "${path}" RESULT result)
+        if(NOT result)
+          set(back TRUE)
+          message(STATUS "Put back, as a stopped uninstall left it renamed aside: ${path}")
+        endif()
+      endif()
+    endif()
+  endif()
+  if(NOT back)
+    message(STATUS "Kept, as ${aside} is in the way, which this install did not write: ${path}")
+    math(EXPR refused "${refused} + 1")
+  endif()
+endforeach()
+
+# Part 7: each file the install wrote is removed where it is still a
+# regular file with the bytes the install recorded, but for the build's
+# own files: the programs it built and their pages, whatever links lead
+# there. A file that is not there is skipped, as already removed.
 file(REAL_PATH "${build}" real_build)
 set(ours "")
 set(already_gone "")
-set(refused 0)
-set(j 0)
-while(j LESS files_${c})
-  math(EXPR j "${j} + 1")
+foreach(j RANGE 1 ${files_${c}})
+  if(j EQUAL 0)
+    continue()
+  endif()
   set(path "${path_${c}_${j}}")
   set(why "")
   if(IS_SYMLINK "${path}")
@@ -181,17 +570,21 @@ while(j LESS files_${c})
   elseif(IS_DIRECTORY "${path}")
     set(why "Differs, as it is a directory, which no install writes")
   elseif(EXISTS "${path}")
-    file(REAL_PATH "${path}" real)
-    set(real_${j} "${real}")
-    string(FIND "${real}" "${real_build}/bin/" in_bin)
-    string(FIND "${real}" "${real_build}/man/" in_man)
-    file(SHA256 "${path}" there)
-    if(in_bin EQUAL 0 OR in_man EQUAL 0)
-      set(why "Kept, as it is the build's own file")
-    elseif(NOT there STREQUAL sha_${c}_${j})
-      set(why "Differs, as it changed since the install")
+    is_file("${path}" regular)
+    if(NOT regular)
+      set(why "Differs, as it is not a regular file, which no install writes")
     else()
-      list(APPEND ours ${j})
+      file(REAL_PATH "${path}" real_${j})
+      string(FIND "${real_${j}}" "${real_build}/bin/" in_bin)
+      string(FIND "${real_${j}}" "${real_build}/man/" in_man)
+      file(SHA256 "${path}" there)
+      if(in_bin EQUAL 0 OR in_man EQUAL 0)
+        set(why "Kept, as it is the build's own file")
+      elseif(NOT there STREQUAL sha_${c}_${j})
+        set(why "Differs, as it changed since the install")
+      else()
+        list(APPEND ours ${j})
+      endif()
     endif()
   elseif(CMAKE_HOST_UNIX)
     # EXISTS is false for a file that cannot be read, and for one in a
@@ -220,107 +613,65 @@ while(j LESS files_${c})
   elseif(NOT EXISTS "${path}")
     list(APPEND already_gone ${j})
   endif()
-endwhile()
-
-# A file that dpkg has of a package is that package's, also where this
-# build made it. dpkg is asked once for the real paths of all, and, as
-# Debian 12 lists a file of /usr/bin/, /usr/lib/, ... as /bin/..., /lib/...,
-# for each without /usr too. It looks up a path as it is, where '\' escapes
-# its wildcards (a pattern with one it matches with every file it has). The
-# paths go to it through the environment, a line each, as a list would
-# split them; its answers, "package[, package...]: path", come in the
-# order of its database, so each is matched back by its path. Its status 1
-# says only that some path has no package.
-find_program(DPKG_QUERY dpkg-query)
-if(DPKG_QUERY AND ours)
-  set(patterns "")
-  foreach(j IN LISTS ours)
-    set(merged_${j} "")
-    string(FIND "${real_${j}}" "/usr/" at)
-    if(at EQUAL 0)
-      string(SUBSTRING "${real_${j}}" 4 -1 merged_${j})
-    endif()
-    foreach(pattern IN ITEMS "${real_${j}}" "${merged_${j}}")
-      if(pattern STREQUAL "")
-        continue()
-      endif()
-      foreach(char IN ITEMS "\\" "*" "?" "[")
-        string(REPLACE "${char}" "\\${char}" pattern "${pattern}")
-      endforeach()
-      string(APPEND patterns "${pattern}\n")
-    endforeach()
-  endforeach()
-  set(ENV{DPKG_QUERY_PATHS} "${patterns}")
-  execute_process(COMMAND sh -c "IFS='\n'; set -f; exec \"$0\" --search $DPKG_QUERY_PATHS" "${DPKG_QUERY}"
-                  RESULT_VARIABLE status OUTPUT_VARIABLE answers ERROR_VARIABLE error)
-  if(NOT status EQUAL 0 AND NOT status EQUAL 1)
-    string(STRIP "${error}" error)
-    message(FATAL_ERROR "Nothing removed, as ${DPKG_QUERY}, asked which package has these files, "
-                        "failed (${status}): ${error}")
+endforeach()
+if(ours)
+  ask_dpkg("${nothing}" ${ours})
+  if(refusal)
+    message(FATAL_ERROR "${refusal}")
   endif()
-  # A list of packages holds no ": /", and a space only after a comma,
-  # unlike a line such as "diversion by package from: path".
-  while(NOT answers STREQUAL "")
-    next_line(answers line)
-    string(FIND "${line}" ": /" at)
-    if(at LESS 1)
-      continue()
-    endif()
-    string(SUBSTRING "${line}" 0 ${at} packages)
-    math(EXPR at "${at} + 2")
-    string(SUBSTRING "${line}" ${at} -1 answered)
-    foreach(j IN LISTS ours)
-      if((answered STREQUAL real_${j} OR answered STREQUAL merged_${j}) AND NOT packages MATCHES "[^,] ")
-        set(package_${j} "${packages}")
-      endif()
-    endforeach()
-  endwhile()
-  set(unowned "")
-  foreach(j IN LISTS ours)
-    if(DEFINED package_${j})
-      message(STATUS "Kept, as dpkg has it of the package ${package_${j}}, which apt or dpkg removes: "
-                     "${path_${c}_${j}}")
-      math(EXPR refused "${refused} + 1")
-    else()
-      list(APPEND unowned ${j})
-    endif()
-  endforeach()
-  set(ours "${unowned}")
 endif()
+foreach(j IN LISTS ours)
+  if(DEFINED package_${j})
+    message(STATUS "Kept, as dpkg has it of the package ${package_${j}}, which apt or dpkg removes: "
+                   "${path_${c}_${j}}")
+    math(EXPR refused "${refused} + 1")
+  endif()
+endforeach()
 if(refused GREATER 0)
   set(are "files are")
   if(refused EQUAL 1)
     set(are "file is")
   endif()
-  message(FATAL_ERROR "Nothing removed, as ${refused} ${are} to stay, each named above with the "
+  message(FATAL_ERROR "${nothing}, as ${refused} ${are} to stay, each named above with the "
                       "reason; remove by hand any of them you mean to go, and run the uninstall again")
 endif()
 
-# All or nothing: each file is renamed aside in its folder, which takes the
-# same rights as removing it, as no test of them would tell for root, an
-# immutable file or a read-only file system. Where one cannot be, those
-# renamed are put back. NO_REPLACE is not used: CMake 3.25 only links the
-# new name there and keeps the old one.
-string(RANDOM LENGTH 8 random)
+# Part 8: all or nothing. Each file is renamed aside in its folder, which
+# takes the same rights as removing it, as no test of them would tell for
+# root, an immutable file or a read-only file system. Renamed, it is
+# checked again: still a regular file, at the same real place (a folder on
+# its way swapped for a link leads elsewhere) and with the bytes recorded.
+# Where one cannot be renamed or differs, those renamed are put back.
 set(moved "")
 set(failed 0)
 set(denied FALSE)
 foreach(j IN LISTS ours)
   set(path "${path_${c}_${j}}")
-  set(aside "${path}.uninstall-${random}")
-  if(EXISTS "${aside}" OR IS_SYMLINK "${aside}")
-    set(result "${aside} is in the way")
-  else()
-    file(RENAME "${path}" "${aside}" RESULT result)
-  endif()
+  set(aside "${path}.uninstall")
+  file(RENAME "${path}" "${aside}" RESULT result)
   if(result)
     message(STATUS "Left, as it could not be removed (${result}): ${path}")
     math(EXPR failed "${failed} + 1")
     if(result STREQUAL "Permission denied")
       set(denied TRUE)
     endif()
-  else()
-    list(APPEND moved ${j})
+    continue()
+  endif()
+  list(APPEND moved ${j})
+  set(same FALSE)
+  if(NOT IS_SYMLINK "${aside}")
+    is_file("${aside}" regular)
+    if(regular)
+      file(REAL_PATH "${aside}" real)
+      file(SHA256 "${aside}" there)
+      if(real STREQUAL "${real_${j}}.uninstall" AND there STREQUAL sha_${c}_${j})
+        set(same TRUE)
+      endif()
+    endif()
+  endif()
+  if(NOT same)
+    message(STATUS "Left, as it changed while the uninstall ran: ${path}")
+    math(EXPR failed "${failed} + 1")
   endif()
 endforeach()
 if(denied)
@@ -329,29 +680,29 @@ endif()
 if(failed GREATER 0)
   foreach(j IN LISTS moved)
     set(path "${path_${c}_${j}}")
-    file(RENAME "${path}.uninstall-${random}" "${path}" RESULT result)
+    file(RENAME "${path}.uninstall" "${path}" RESULT result)
     if(result)
-      message(STATUS "Left as ${path}.uninstall-${random}, as it could not be renamed back "
-                     "(${result}): ${path}")
+      message(STATUS "Left as ${path}.uninstall, as it could not be renamed back (${result}); the "
+                     "uninstall run again puts it back: ${path}")
     endif()
   endforeach()
-  message(FATAL_ERROR "Nothing removed, as ${failed} of the files could not be removed")
+  message(FATAL_ERROR "${nothing}, as ${failed} of the files could not be removed")
 endif()
 
 # Removing a file renamed aside fails only where something changed since:
 # that one is put back where it can be, the others are removed, and each is
-# named as removed or left. The install's entry goes where none is left.
+# named as removed or left. The install's entry goes once none is left.
 set(left 0)
 set(gone "")
 foreach(j IN LISTS moved)
   set(path "${path_${c}_${j}}")
-  set(aside "${path}.uninstall-${random}")
+  set(aside "${path}.uninstall")
   file(REMOVE "${aside}")
   if(EXISTS "${aside}" OR IS_SYMLINK "${aside}")
     file(RENAME "${aside}" "${path}" RESULT result)
     if(result)
       message(STATUS "Left as ${aside}, as it could not be removed nor renamed back "
-                     "(${result}): ${path}")
+                     "(${result}); the uninstall run again puts it back: ${path}")
     else()
       message(STATUS "Left, as it could not be removed: ${path}")
     endif()
@@ -386,12 +737,8 @@ if(EXISTS "${manifest}")
     file(REMOVE "${manifest}")
   endif()
 endif()
-write_record(${c})
+file(REMOVE "${file_${c}}")
 
-set(place "${prefix_${c}}")
-if(NOT destdir_${c} STREQUAL "")
-  set(place "${prefix_${c}} under DESTDIR ${destdir_${c}}")
-endif()
 if(removed EQUAL 0)
   message(STATUS "Uninstalled: nothing to remove, as none of the files of the install at "
                  "${place} is there")

@@ -13,21 +13,24 @@
 # and remove none. It leaves nothing behind, not even a missing TMPDIR.
 cmake_minimum_required(VERSION 3.22)
 set(scratch "${BUILD}/install-test")
-set(record "${BUILD}/install_record.txt")
+set(records "${BUILD}/install-records")
 set(manifest "${BUILD}/install_manifest.txt")
 
 # The build's own record and manifest are kept in the folder saved, each
 # as a copy or, where there is none, as NAME.none, and put back at the end;
-# the test starts without them.
+# the test starts without them, with an empty record and its lock, as the
+# configure makes them.
 # A run that was stopped leaves that folder, to be put back at the next
 # start: else the record of the user's own install would be lost.
 set(saved "${BUILD}/install-test-saved")
+set(kept_files install-records install_manifest.txt)
 function(restore)
-  foreach(kept IN ITEMS install_record.txt install_manifest.txt)
+  foreach(kept IN LISTS kept_files)
     if(EXISTS "${saved}/${kept}")
+      file(REMOVE_RECURSE "${BUILD}/${kept}")
       file(RENAME "${saved}/${kept}" "${BUILD}/${kept}")
     elseif(EXISTS "${saved}/${kept}.none")
-      file(REMOVE "${BUILD}/${kept}" "${saved}/${kept}.none")
+      file(REMOVE_RECURSE "${BUILD}/${kept}" "${saved}/${kept}.none")
     endif()
   endforeach()
   file(REMOVE_RECURSE "${saved}")
@@ -37,15 +40,28 @@ if(EXISTS "${saved}")
 endif()
 file(REMOVE_RECURSE "${saved}.new" "${scratch}")
 file(MAKE_DIRECTORY "${saved}.new")
-foreach(kept IN ITEMS install_record.txt install_manifest.txt)
+foreach(kept IN LISTS kept_files)
   if(EXISTS "${BUILD}/${kept}")
-    file(COPY_FILE "${BUILD}/${kept}" "${saved}.new/${kept}")
+    file(COPY "${BUILD}/${kept}" DESTINATION "${saved}.new")
   else()
     file(TOUCH "${saved}.new/${kept}.none")
   endif()
 endforeach()
 file(RENAME "${saved}.new" "${saved}")
-file(REMOVE "${record}" "${manifest}")
+# An empty record, as a new build has.
+function(clear_records)
+  file(REMOVE_RECURSE "${records}")
+  file(MAKE_DIRECTORY "${records}")
+  file(TOUCH "${records}/lock")
+endfunction()
+clear_records()
+file(REMOVE "${manifest}")
+# The text of every entry of the record.
+function(record_text var)
+  execute_process(COMMAND find "${records}" -name "*.txt" -exec cat {} +
+                  OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
 file(MAKE_DIRECTORY "${scratch}")
 # The uninstall asks dpkg for real paths, which are those under it.
 file(REAL_PATH "${scratch}" scratch)
@@ -70,18 +86,24 @@ function(fail text)
 endfunction()
 
 # Installs to the prefix, with the arguments after it, DESTDIR and IN the
-# folder to run in.
+# folder to run in, and AS a command to run it under. With FAILS it must
+# fail, with the words given in its error, which CMake breaks into lines;
+# its error is left in the variable error.
 function(install prefix)
-  cmake_parse_arguments(PARSE_ARGV 1 "" "" "DESTDIR;IN" "")
+  cmake_parse_arguments(PARSE_ARGV 1 "" "" "DESTDIR;IN;FAILS" "AS")
   if(NOT _IN)
     set(_IN "${scratch}")
   endif()
   set(ENV{DESTDIR} "${_DESTDIR}")
-  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix "${prefix}"
+  execute_process(COMMAND ${_AS} ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix "${prefix}"
                           ${_UNPARSED_ARGUMENTS}
                   WORKING_DIRECTORY "${_IN}" OUTPUT_QUIET RESULT_VARIABLE failed ERROR_VARIABLE error)
   unset(ENV{DESTDIR})
-  if(failed)
+  string(REGEX REPLACE "\n +" " " flat "${error}")
+  string(FIND "${flat}" "${_FAILS}" said)
+  if(DEFINED _FAILS AND (NOT failed OR said EQUAL -1))
+    fail("the install to ${prefix} exited ${failed}, not failing with \"${_FAILS}\": ${error}")
+  elseif(failed AND NOT DEFINED _FAILS)
     fail("the install to ${prefix} failed: ${error}")
   endif()
   set(error "${error}" PARENT_SCOPE)
@@ -130,6 +152,7 @@ done <"$dir/dpkg-owned"
 exit "$status"
 ]=])
 execute_process(COMMAND chmod +x "${dpkg}" COMMAND_ERROR_IS_FATAL ANY)
+set(ENV{DPKG_QUERY} "${dpkg}")
 function(dpkg_owns)
   file(WRITE "${scratch}/dpkg-owned" "")
   foreach(line IN ITEMS ${ARGN})
@@ -148,18 +171,19 @@ function(uninstall status removed left)
   if(NOT _IN)
     set(_IN "${scratch}")
   endif()
-  if(NOT _DPKG_QUERY)
-    set(_DPKG_QUERY "${dpkg}")
+  if(_DPKG_QUERY)
+    set(ENV{DPKG_QUERY} "${_DPKG_QUERY}")
   endif()
   file(REMOVE "${scratch}/dpkg-runs" "${scratch}/dpkg-asked")
-  set(ignored -name install_manifest.txt -o -name install_record.txt)
+  set(ignored -name install_manifest.txt)
   execute_process(COMMAND find "${BUILD}" -maxdepth 1 ! ( ${ignored} ) COMMAND sort OUTPUT_VARIABLE build_before)
   set(ENV{DESTDIR} "${_DESTDIR}")
   set(ENV{TMPDIR} "${scratch}/tmp")
-  execute_process(COMMAND ${_AS} ${CMAKE_COMMAND} "-DDPKG_QUERY=${_DPKG_QUERY}" ${_UNPARSED_ARGUMENTS}
-                          -P "${BUILD}/uninstall.cmake"
-                  WORKING_DIRECTORY "${_IN}" RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  execute_process(COMMAND ${_AS} ${CMAKE_COMMAND} ${_UNPARSED_ARGUMENTS} -P "${BUILD}/uninstall.cmake"
+                  WORKING_DIRECTORY "${_IN}" RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE out
+                  TIMEOUT 60)
   unset(ENV{DESTDIR})
+  set(ENV{DPKG_QUERY} "${dpkg}")
   set(ENV{TMPDIR} "${tmpdir}")
   execute_process(COMMAND find "${BUILD}" -maxdepth 1 ! ( ${ignored} ) COMMAND sort OUTPUT_VARIABLE build_after)
   if(EXISTS "${scratch}/tmp")
@@ -170,10 +194,10 @@ function(uninstall status removed left)
   endif()
   string(REGEX REPLACE "(^|\n)-- " "\\1" out "${out}")
   string(REGEX MATCHALL "(^|\n)Removed: " removed_lines "${out}")
-  string(REGEX MATCHALL "(^|\n)(Differs|Kept|Left), " left_lines "${out}")
+  string(REGEX MATCHALL "(^|\n)(Differs|Kept|Left|Refused), " left_lines "${out}")
   list(LENGTH removed_lines got_removed)
   list(LENGTH left_lines got_left)
-  string(REGEX REPLACE "(^|\n)(Removed: |Differs, |Kept, |Left, |Uninstalled: |CMake Error at [^\n]*uninstall.cmake:[0-9]+ \\(message\\):|  |Run the uninstall with sudo)[^\n]*" "" other "${out}")
+  string(REGEX REPLACE "(^|\n)(Removed: |Differs, |Kept, |Left, |Refused, |Put back, |Uninstalled: |CMake Error at [^\n]*uninstall.cmake:[0-9]+ \\(message\\):|  |Run the uninstall with sudo)[^\n]*" "" other "${out}")
   string(STRIP "${other}" other)
   if(NOT got EQUAL status OR NOT got_removed EQUAL removed OR NOT got_left EQUAL left OR other)
     fail("the uninstall exited ${got}, expected ${status} with ${removed} removed and ${left} left:\n${out}")
@@ -244,8 +268,9 @@ find_program(real_dpkg dpkg-query)
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix} DPKG_QUERY "${real_dpkg}")
 expect_no_files("${prefix}")
 expect_manifest(FALSE)
-if(EXISTS "${record}")
-  fail("the uninstall of the only install left its record")
+record_text(left)
+if(left)
+  fail("the uninstall of the only install left its entry:\n${left}")
 endif()
 
 # Which install goes: with no prefix and no DESTDIR the last one recorded,
@@ -301,10 +326,12 @@ uninstall(0 0 0)
 expect_line("Uninstalled: nothing to remove, as no install from this build is recorded")
 
 # An install made before the record was kept: nothing is removed, and the
-# files that CMake's manifest lists are named. The manifest that cpack's
-# install leaves, with DESTDIR, is no such install's, and is not named.
+# files that CMake's manifest lists are named, as the configure that made
+# the record's folder found that manifest there. The manifest that cpack's
+# install leaves next is no such install's, and is not named.
 install("${prefix}")
-file(REMOVE "${record}")
+clear_records()
+file(TOUCH "${records}/manifest-unrecorded")
 uninstall(0 0 0)
 foreach(program IN LISTS PROGRAMS)
   expect_line("  ${prefix}/bin/${program}")
@@ -349,15 +376,15 @@ foreach(i 1 2 3)
   expect_no_files("${odd_${i}}")
   expect_manifest(FALSE)
 endforeach()
-# A path with a line feed, which the record cannot hold: that install is
-# not recorded, and says so. dpkg takes a path with a wildcard as a
+# A path with a line feed, which the record cannot hold: that install
+# writes nothing, and says so. dpkg takes a path with a wildcard as a
 # pattern, where a '\' escapes each.
 install("${odd_3}")
-file(READ "${record}" before)
-install("${scratch}/line\nfeed")
-file(READ "${record}" after)
-if(NOT after STREQUAL before OR NOT error MATCHES "The install is not recorded")
-  fail("an install whose paths hold a line feed was recorded:\n${after}\n${error}")
+record_text(before)
+install("${scratch}/line\nfeed" FAILS "Nothing installed, as the uninstall could not take these paths")
+record_text(after)
+if(NOT after STREQUAL before OR EXISTS "${scratch}/line\nfeed")
+  fail("an install whose paths hold a line feed wrote files or a record:\n${after}")
 endif()
 dpkg_owns("odd-package: ${odd_3}/bin/square-cuts")
 uninstall(1 0 1)
