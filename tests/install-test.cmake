@@ -87,8 +87,8 @@ endfunction()
 
 # Installs to the prefix, with the arguments after it, DESTDIR and IN the
 # folder to run in, and AS a command to run it under. With FAILS it must
-# fail, with the words given in its error, which CMake breaks into lines;
-# its error is left in the variable error.
+# fail, with the words given in its status or its error, which CMake
+# breaks into lines; its error is left in the variable error.
 function(install prefix)
   cmake_parse_arguments(PARSE_ARGV 1 "" "" "DESTDIR;IN;FAILS" "AS")
   if(NOT _IN)
@@ -99,7 +99,7 @@ function(install prefix)
                           ${_UNPARSED_ARGUMENTS}
                   WORKING_DIRECTORY "${_IN}" OUTPUT_QUIET RESULT_VARIABLE failed ERROR_VARIABLE error)
   unset(ENV{DESTDIR})
-  string(REGEX REPLACE "\n +" " " flat "${error}")
+  string(REGEX REPLACE "\n[\n ]*" " " flat "${failed}: ${error}")
   string(FIND "${flat}" "${_FAILS}" said)
   if(DEFINED _FAILS AND (NOT failed OR said EQUAL -1))
     fail("the install to ${prefix} exited ${failed}, not failing with \"${_FAILS}\": ${error}")
@@ -149,6 +149,8 @@ while IFS= read -r line; do
     case ${line#*: } in $asked) echo "$line" ;; esac
   done
 done <"$dir/dpkg-owned"
+# Once, what dpkg-then does, between the uninstall's checks and its removals.
+if [ -e "$dir/dpkg-then" ]; then sh "$dir/dpkg-then"; rm "$dir/dpkg-then"; fi
 exit "$status"
 ]=])
 execute_process(COMMAND chmod +x "${dpkg}" COMMAND_ERROR_IS_FATAL ANY)
@@ -518,5 +520,220 @@ execute_process(COMMAND chmod -R u+w "${prefix}" COMMAND_ERROR_IS_FATAL ANY)
 expect_line("Left, as it could not be removed (Permission denied): ${prefix}/bin/square-cuts")
 expect_line("Run the uninstall with sudo where the install needed it.")
 expect_manifest(TRUE)
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
+
+# The entry of the install at the prefix, with no DESTDIR, as the record names it.
+function(entry_of prefix var)
+  string(SHA256 key "\n${prefix}")
+  string(SUBSTRING "${key}" 0 16 key)
+  set(${var} "${records}/${key}.txt" PARENT_SCOPE)
+endfunction()
+entry_of("${prefix}" entry)
+
+# An install by another user, as by root after sudo, leaves CMake's
+# manifest and its entry, which this user may not write: an install then
+# is recorded all the same, and each is removed by the one who made it.
+# Where this user may not write the record, an install writes nothing.
+install("${prefix}")
+execute_process(COMMAND find "${records}" "${manifest}" -type f ! -name lock -exec chmod a-w {} +
+                COMMAND_ERROR_IS_FATAL ANY)
+set(user "${scratch}/user")
+install("${user}" AS ${as})
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${user} AS ${as})
+expect_no_files("${user}")
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
+execute_process(COMMAND chmod a-w "${records}" COMMAND_ERROR_IS_FATAL ANY)
+install("${user}" AS ${as} FAILS "Nothing installed, as this user may not write the record of this build's installs")
+execute_process(COMMAND chmod u+w "${records}" COMMAND_ERROR_IS_FATAL ANY)
+expect_no_files("${user}")
+
+# An install that did not finish stays recorded, marked so: the uninstall
+# removes nothing, at that place or the one before, and names it. Once
+# installed there again, each goes.
+set(other "${scratch}/other")
+install("${other}")
+files_in("${other}" in_other)
+file(MAKE_DIRECTORY "${prefix}/share/man/man1")
+execute_process(COMMAND chmod a-w "${prefix}/share/man/man1" COMMAND_ERROR_IS_FATAL ANY)
+install("${prefix}" AS ${as} FAILS "Permission denied")
+execute_process(COMMAND chmod u+w "${prefix}/share/man/man1" COMMAND_ERROR_IS_FATAL ANY)
+files_in("${prefix}" in_prefix)
+uninstall(1 0 0)
+expect_error("Nothing removed, as the install at ${prefix} did not finish: install there again, then run the uninstall again")
+expect_files("${prefix}" "${in_prefix}")
+expect_files("${other}" "${in_other}")
+install("${prefix}")
+uninstall(0 ${files} 0)
+expect_no_files("${prefix}")
+uninstall(0 ${files} 0)
+expect_no_files("${other}")
+
+# An install again at a place whose earlier install wrote other files, as
+# one with other folders does: the entry keeps those, and the uninstall
+# removes them too.
+install("${prefix}")
+file(RENAME "${prefix}/bin" "${prefix}/libexec")
+file(READ "${entry}" text)
+string(REPLACE "${prefix}/bin/" "${prefix}/libexec/" text "${text}")
+file(WRITE "${entry}" "${text}")
+install("${prefix}")
+math(EXPR both "${files} + ${programs}")
+uninstall(0 ${both} 0)
+expect_no_files("${prefix}")
+
+# A line of the record that no install at its place writes is named, and
+# nothing is removed: a path outside the prefix, one that climbs out of it
+# or is relative, one not named as a program or page, a short hash, and
+# another line. Each holds the hash of the file it names.
+file(WRITE "${scratch}/v.txt" "a file of the user's\n")
+file(WRITE "${prefix}/bin/other" "a file of the user's\n")
+file(SHA256 "${scratch}/v.txt" v_sha)
+set(bad_lines "${v_sha}  ${scratch}/v.txt" "${v_sha}  ${prefix}/bin/../../v.txt" "${v_sha}  v.txt"
+              "${v_sha}  ${prefix}/bin/other" "0123abcd  ${prefix}/bin/single-value" "not a line of the record")
+install("${prefix}")
+files_in("${prefix}" in_prefix)
+file(READ "${entry}" text)
+foreach(line IN LISTS bad_lines)
+  file(APPEND "${entry}" "${line}\n")
+endforeach()
+list(LENGTH bad_lines bad)
+uninstall(1 0 ${bad})
+foreach(line IN LISTS bad_lines)
+  expect_line("Refused, as no install at ${prefix} writes it: ${line}")
+endforeach()
+expect_files("${prefix}" "${in_prefix}")
+if(NOT EXISTS "${scratch}/v.txt")
+  fail("the uninstall removed a file that a line of its record named, outside the prefix")
+endif()
+file(WRITE "${entry}" "${text}")
+file(REMOVE "${prefix}/bin/other")
+
+# A named pipe in a file's place is not opened, as that would wait for a
+# writer, but refused.
+file(REMOVE "${prefix}/bin/square-cuts")
+execute_process(COMMAND mkfifo "${prefix}/bin/square-cuts" COMMAND_ERROR_IS_FATAL ANY)
+uninstall(1 0 1)
+expect_line("Differs, as it is not a regular file, which no install writes: ${prefix}/bin/square-cuts")
+file(REMOVE "${prefix}/bin/square-cuts")
+
+# A folder swapped for a link between the checks and the removals, as
+# dpkg is asked, leads to files of the same bytes elsewhere: those are put
+# back, and nothing is removed.
+install("${prefix}")
+file(WRITE "${scratch}/dpkg-then"
+     "cd \"\${0%/*}\" && mv prefix/bin bin.moved && cp -R bin.moved linked && ln -s ../linked prefix/bin\n")
+uninstall(1 0 ${programs})
+foreach(program IN LISTS PROGRAMS)
+  expect_line("Left, as it changed while the uninstall ran: ${prefix}/bin/${program}")
+  foreach(dir IN ITEMS bin.moved linked)
+    if(NOT EXISTS "${scratch}/${dir}/${program}")
+      fail("the uninstall removed ${scratch}/${dir}/${program}, which a link swapped in led to")
+    endif()
+  endforeach()
+endforeach()
+file(REMOVE "${prefix}/bin")
+file(REMOVE_RECURSE "${scratch}/linked")
+file(RENAME "${scratch}/bin.moved" "${prefix}/bin")
+uninstall(0 ${files} 0)
+expect_no_files("${prefix}")
+
+# An install over a package's file writes nothing, and names the file and
+# the package, asking dpkg once.
+file(WRITE "${prefix}/bin/square-cuts" "the package's\n")
+files_in("${prefix}" in_prefix)
+dpkg_owns("malibrojaci: ${prefix}/bin/square-cuts")
+file(REMOVE "${scratch}/dpkg-runs")
+install("${prefix}" FAILS "Nothing installed, as dpkg has files it would write of a package, which apt or dpkg installs and removes: ${prefix}/bin/square-cuts, of the package malibrojaci")
+dpkg_owns()
+file(STRINGS "${scratch}/dpkg-runs" runs)
+file(READ "${prefix}/bin/square-cuts" text)
+list(LENGTH runs runs)
+if(NOT runs EQUAL 1 OR NOT text STREQUAL "the package's\n")
+  fail("an install over a package's file asked dpkg ${runs} times, and left it as: ${text}")
+endif()
+expect_files("${prefix}" "${in_prefix}")
+if(EXISTS "${entry}")
+  fail("an install refused was recorded")
+endif()
+file(REMOVE_RECURSE "${prefix}")
+
+# A record cut short, as where a file's size is limited, loses no other
+# entry: an uninstall under that limit, and an install, which writes
+# nothing where it cannot record itself.
+set(limited sh -c "ulimit -f 1 && exec \"$@\"" sh)
+foreach(place IN ITEMS a b c)
+  install("${scratch}/${place}")
+endforeach()
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${scratch}/a AS ${limited})
+install("${scratch}/d" AS sh -c "ulimit -f 0 && exec \"$@\"" sh FAILS SIGXFSZ)
+if(EXISTS "${scratch}/d")
+  fail("an install that could not record itself wrote files")
+endif()
+foreach(place IN ITEMS b c)
+  uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${scratch}/${place})
+  expect_no_files("${scratch}/${place}")
+endforeach()
+
+# Three installs at once, the first held up by strace as it writes its
+# entry, are each recorded. strace kills an uninstall once it has renamed
+# every file aside, and then at its second rename: run again, it puts back
+# each file it finds so and removes it, and leaves none aside.
+find_program(STRACE strace)
+if(STRACE)
+  set(held "${STRACE}" -f -qq -o /dev/null -e "inject=?rename,?renameat,?renameat2:delay_enter=500000:when=1")
+else()
+  set(held "")
+  string(APPEND left_out "left out: install: an install held up as it writes its entry: strace not found\n")
+endif()
+# execute_process runs its commands at once, each here with its output
+# to /dev/null.
+set(quiet sh -c "exec \"$@\" >/dev/null 2>&1" sh)
+set(at_once "")
+foreach(place IN ITEMS a b c)
+  list(APPEND at_once COMMAND ${quiet} ${held} ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}"
+                      --prefix "${scratch}/${place}")
+  set(held "")
+endforeach()
+execute_process(${at_once} RESULTS_VARIABLE statuses)
+if(NOT statuses STREQUAL "0;0;0")
+  fail("three installs at once exited ${statuses}")
+endif()
+foreach(place IN ITEMS a b c)
+  uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${scratch}/${place})
+  expect_no_files("${scratch}/${place}")
+endforeach()
+
+# Runs the uninstall under strace, killed at the Nth of the calls given,
+# and requires that many files left renamed aside.
+function(killed_uninstall calls n aside)
+  execute_process(COMMAND "${STRACE}" -f -qq -o /dev/null -e "inject=${calls}:signal=KILL:when=${n}"
+                          ${CMAKE_COMMAND} -P "${BUILD}/uninstall.cmake"
+                  WORKING_DIRECTORY "${scratch}" RESULT_VARIABLE got OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+  execute_process(COMMAND find "${prefix}" -name "*.uninstall" OUTPUT_VARIABLE found)
+  string(REGEX MATCHALL "\n" found "${found}")
+  list(LENGTH found found)
+  if(got EQUAL 0 OR NOT found EQUAL aside)
+    fail("the uninstall killed at call ${n} of ${calls} exited ${got}, leaving ${found} files aside, not ${aside}")
+  endif()
+endfunction()
+if(STRACE)
+  install("${prefix}")
+  killed_uninstall("?unlink,?unlinkat" 1 ${files})
+  uninstall(0 ${files} 0)
+  foreach(program IN LISTS PROGRAMS)
+    expect_line("Put back, as a stopped uninstall left it renamed aside: ${prefix}/bin/${program}")
+  endforeach()
+  expect_no_files("${prefix}")
+  install("${prefix}")
+  killed_uninstall("?rename,?renameat,?renameat2" 2 1)
+  uninstall(0 ${files} 0)
+  expect_no_files("${prefix}")
+else()
+  string(APPEND left_out "left out: install: an uninstall killed midway: strace not found\n")
+endif()
+
 restore()
 file(REMOVE_RECURSE "${scratch}")
+if(left_out)
+  message("${left_out}skipped: each row but those named above passed")
+endif()
