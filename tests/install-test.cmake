@@ -510,7 +510,7 @@ endif()
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(as "")
 if(uid STREQUAL "0")
-  set(as setpriv --bounding-set=-dac_override,-dac_read_search --)
+  set(as setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --)
 endif()
 install("${prefix}")
 files_in("${prefix}" installed)
@@ -553,8 +553,14 @@ entry_of("${prefix}" entry)
 # manifest and its entry, which this user may not write: an install then
 # is recorded all the same, and each is removed by the one who made it.
 # Where this user may not write the record, an install writes nothing.
+# Root gives those files to nobody, as CMake would make its own writable
+# again; another user takes their write permission.
 install("${prefix}")
-execute_process(COMMAND find "${records}" "${manifest}" -type f ! -name lock -exec chmod a-w {} +
+set(give chmod a-w)
+if(uid STREQUAL "0")
+  set(give chown 65534)
+endif()
+execute_process(COMMAND find "${records}" "${manifest}" -type f ! -name lock -exec ${give} {} +
                 COMMAND_ERROR_IS_FATAL ANY)
 set(user "${scratch}/user")
 install("${user}" AS ${as})
@@ -683,7 +689,8 @@ set(limited sh -c "ulimit -f 1 && exec \"$@\"" sh)
 foreach(place IN ITEMS a b c)
   install("${scratch}/${place}")
 endforeach()
-uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${scratch}/a AS ${limited})
+# dpkg-query here writes down what it is asked, which the limit would stop.
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${scratch}/a AS ${limited} DPKG_QUERY /bin/false)
 install("${scratch}/d" AS sh -c "ulimit -f 0 && exec \"$@\"" sh FAILS SIGXFSZ)
 if(EXISTS "${scratch}/d")
   fail("an install that could not record itself wrote files")
