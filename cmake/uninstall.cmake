@@ -319,6 +319,20 @@ endmacro()
 # and its page, where CMake's install puts them.
 if(DEFINED INSTALL_STEP)
   set(nothing "Nothing installed")
+  # A manifest that another user left, as root does after sudo, would stop
+  # this install, cpack's too, at its end: it goes first, as the record
+  # holds all that the uninstall needs of it.
+  if(INSTALL_STEP STREQUAL "begin" AND EXISTS "${manifest}")
+    writable(may "${manifest}")
+    if(NOT may)
+      file(REMOVE "${manifest}")
+    endif()
+    writable(may "${manifest}")
+    if(EXISTS "${manifest}" AND NOT may)
+      message(FATAL_ERROR "${nothing}, as this user may not write CMake's manifest ${manifest}: run it as "
+                          "the user who configured the build directory, or with sudo")
+    endif()
+  endif()
   set(n 0)
   foreach(name IN LISTS programs)
     foreach(file IN ITEMS "@QUOTED_CMAKE_INSTALL_BINDIR@/${name}@CMAKE_EXECUTABLE_SUFFIX@"
@@ -355,22 +369,6 @@ if(DEFINED INSTALL_STEP)
       message(FATAL_ERROR "${refusal}")
     endif()
     file(REMOVE "${unrecorded}")
-    # A manifest that another user left, as root does after sudo, would
-    # stop the install at its end: it goes first, as the record holds all
-    # that the uninstall needs of it.
-    if(EXISTS "${manifest}")
-      writable(may "${manifest}")
-      if(NOT may)
-        file(REMOVE "${manifest}")
-      endif()
-      if(EXISTS "${manifest}")
-        writable(may "${manifest}")
-        if(NOT may)
-          message(FATAL_ERROR "${nothing}, as this user may not write CMake's manifest ${manifest}: run it as "
-                              "the user who configured the build directory, or with sudo")
-        endif()
-      endif()
-    endif()
     # A file that a package has is that package's, which apt or dpkg replaces.
     foreach(j RANGE 1 ${n})
       get_filename_component(dir "${written_${j}}" DIRECTORY)
