@@ -4,28 +4,29 @@
 # Removes one install from this build directory: the last one, the last
 # under that DESTDIR, or the one at that prefix. Each install runs this
 # file too, with INSTALL_STEP "begin" before it writes any file and "end"
-# once its files are in place. What it does, each a part below:
-#  1. The record: a file for each place an install went (its DESTDIR and
+# once its files are in place. What it does, each marked so where it is
+# done below:
+# (1) The record: a file for each place an install went (its DESTDIR and
 #     prefix) in build/install-records/, written whole to a new file and
 #     renamed into place. A sequence number orders the installs. One
 #     install or uninstall from a build runs at a time, under a lock on
 #     the file that the configure made.
-#  2. Before an install writes any file, it checks that it can record
+# (2) Before an install writes any file, it checks that it can record
 #     each one: the record can be written, CMake's manifest too, no path
 #     is one the uninstall would refuse, and dpkg, asked once, has none
 #     of them of a package. Else it writes nothing and says why.
-#  3. It then records itself as unfinished, keeping the files of an
+# (3) It then records itself as unfinished, keeping the files of an
 #     earlier install at the same place, and once its files are in place
 #     records each with its SHA-256, as finished.
-#  4. The uninstall removes nothing of an install that did not finish.
-#  5. It takes from the record only a path that an install could write.
-#  6. It first puts back each file that an uninstall stopped midway left
+# (4) The uninstall removes nothing of an install that did not finish.
+# (5) It takes from the record only a path that an install could write.
+# (6) It first puts back each file that an uninstall stopped midway left
 #     renamed aside, so that it finishes that uninstall.
-#  7. It refuses anything in a file's place but a regular file with the
+# (7) It refuses anything in a file's place but a regular file with the
 #     bytes recorded, the build's own files, and a package's file.
-#  8. All or nothing: it renames each file aside, checks it again there,
+# (8) All or nothing: it renames each file aside, checks it again there,
 #     and only then removes them; the entry goes once all are gone.
-#  9. Where nothing is recorded at the place asked for, it names the
+# (9) Where nothing is recorded at the place asked for, it names the
 #     places that are, or the files of an install made before the record
 #     was kept, as CMake's manifest lists them.
 # BUILDING.md says what the uninstall removes and what it refuses.
@@ -57,7 +58,7 @@ function(record_of destdir prefix var)
   set(${var} "${records}/${key}.txt" PARENT_SCOPE)
 endfunction()
 
-# Part 5: whether a path is one that an install at DESTDIR and PREFIX
+# (5) whether a path is one that an install at DESTDIR and PREFIX
 # writes: absolute, with no "." or ".." part, under them, and named as one
 # of the build's programs or pages.
 function(could_write path destdir prefix var)
@@ -79,7 +80,7 @@ function(could_write path destdir prefix var)
   endforeach()
 endfunction()
 
-# Part 1: the entries, read from the record files, each a place: destdir_I,
+# (1) the entries, read from the record files, each a place: destdir_I,
 # prefix_I, sequence_I, state_I, files_I, and for each file J sha_I_J and
 # path_I_J; a line that is none of these is bad_I_K. A path may hold any
 # character but a line feed, so the record is read line by line, never as
@@ -239,7 +240,7 @@ function(writable var)
   endif()
 endfunction()
 
-# Part 1: the lock, then the entries. An install holds the lock from its
+# (1) the lock, then the entries. An install holds the lock from its
 # first step to its end, as the process does.
 macro(take_lock nothing)
   set(refusal "")
@@ -315,7 +316,7 @@ macro(choose)
   endforeach()
 endmacro()
 
-# Parts 2 and 3: the install's own steps. The paths it writes: each program
+# (2, 3) the install's own steps. The paths it writes: each program
 # and its page, where CMake's install puts them.
 if(DEFINED INSTALL_STEP)
   set(nothing "Nothing installed")
@@ -449,7 +450,7 @@ if(refusal)
 endif()
 choose()
 
-# Part 9: where nothing recorded is at that place, the message names each
+# (9) where nothing recorded is at that place, the message names each
 # place that is, as the arguments that name it. Where the build has no
 # record but CMake's manifest, as after an install made before the record
 # was kept, it names the files that manifest lists.
@@ -493,14 +494,14 @@ if(NOT destdir_${c} STREQUAL "")
   set(place "${prefix_${c}} under DESTDIR ${destdir_${c}}")
 endif()
 
-# Part 4: an install that did not finish may have written files it has not
+# (4) an install that did not finish may have written files it has not
 # recorded, and those it has may hold other bytes now.
 if(state_${c} STREQUAL "unfinished")
   message(FATAL_ERROR "${nothing}, as the install at ${place} did not finish: install there again, then "
                       "run the uninstall again")
 endif()
 
-# Part 5: a line of the entry that is no file an install at its place
+# (5) a line of the entry that is no file an install at its place
 # could write is named, and nothing removed.
 set(under "${destdir_${c}}${prefix_${c}}")
 get_filename_component(normal "${under}" ABSOLUTE)
@@ -516,7 +517,7 @@ if(bad_${c} GREATER 0)
                       "install, each named above; mend or remove that file")
 endif()
 
-# Part 6: a file that an uninstall stopped midway renamed aside, to the
+# (6) a file that an uninstall stopped midway renamed aside, to the
 # name ".uninstall" after its own, is put back where its own place is
 # empty and it holds the bytes recorded, so that this run finishes that
 # one. Anything else of that name is in the way.
@@ -550,7 +551,7 @@ foreach(j RANGE 1 ${files_${c}})
   endif()
 endforeach()
 
-# Part 7: each file the install wrote is removed where it is still a
+# (7) each file the install wrote is removed where it is still a
 # regular file with the bytes the install recorded, but for the build's
 # own files: the programs it built and their pages, whatever links lead
 # there. A file that is not there is skipped, as already removed.
@@ -634,7 +635,7 @@ if(refused GREATER 0)
                       "reason; remove by hand any of them you mean to go, and run the uninstall again")
 endif()
 
-# Part 8: all or nothing. Each file is renamed aside in its folder, which
+# (8) all or nothing. Each file is renamed aside in its folder, which
 # takes the same rights as removing it, as no test of them would tell for
 # root, an immutable file or a read-only file system. Renamed, it is
 # checked again: still a regular file, at the same real place (a folder on
