@@ -407,6 +407,25 @@ record_text(after)
 if(NOT after STREQUAL before OR EXISTS "${scratch}/line\nfeed")
   fail("an install whose paths hold a line feed wrote files or a record:\n${after}")
 endif()
+# A build whose pages go to a folder of their own, outside the prefix, as
+# an absolute CMAKE_INSTALL_MANDIR puts them: its install writes nothing,
+# and names them. Configured only, as that install stops at its first step.
+set(own_mandir "${scratch}/own-mandir")
+execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE}" -B "${own_mandir}/build" -DBUILD_TESTING=OFF
+                        "-DCMAKE_INSTALL_MANDIR=${own_mandir}/man"
+                OUTPUT_QUIET ERROR_VARIABLE error RESULT_VARIABLE failed)
+if(failed)
+  fail("a build with an absolute CMAKE_INSTALL_MANDIR did not configure: ${error}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${own_mandir}/build" --config "${CONFIG}"
+                        --prefix "${own_mandir}/prefix"
+                WORKING_DIRECTORY "${scratch}" OUTPUT_QUIET RESULT_VARIABLE failed ERROR_VARIABLE error)
+string(REGEX REPLACE "\n[\n ]*" " " flat "${error}")
+string(FIND "${flat}" "Nothing installed, as the uninstall could not take these paths from the record: each must lie under the prefix ${own_mandir}/prefix, and hold no line feed: ${own_mandir}/man/man1/" named)
+if(NOT failed OR named EQUAL -1 OR EXISTS "${own_mandir}/man" OR EXISTS "${own_mandir}/prefix")
+  fail("an install of pages outside its prefix exited ${failed}, not naming them: ${error}")
+endif()
+file(REMOVE_RECURSE "${own_mandir}")
 dpkg_owns("odd-package: ${odd_3}/bin/square-cuts")
 uninstall(1 0 1)
 expect_line("Kept, as dpkg has it of the package odd-package, which apt or dpkg removes: ${odd_3}/bin/square-cuts")
@@ -421,6 +440,24 @@ expect_no_files("${scratch}/a;")
 if(NOT EXISTS "${victim}")
   fail("the uninstall removed ${victim}, which no install wrote")
 endif()
+# A build directory whose path holds brackets, a star and a question mark,
+# as a glob takes them apart: the uninstall, copied into such a folder with
+# the record of an install, finds that record and removes the install.
+set(odd_build "${scratch}/build [1]*?")
+file(MAKE_DIRECTORY "${odd_build}/install-records")
+file(TOUCH "${odd_build}/install-records/lock")
+file(COPY_FILE "${BUILD}/uninstall.cmake" "${odd_build}/uninstall.cmake")
+install("${prefix}")
+string(SHA256 name "\n${prefix}")
+string(SUBSTRING "${name}" 0 16 name)
+file(RENAME "${records}/${name}.txt" "${odd_build}/install-records/${name}.txt")
+execute_process(COMMAND ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${prefix} -P "${odd_build}/uninstall.cmake"
+                WORKING_DIRECTORY "${scratch}" RESULT_VARIABLE got OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT got EQUAL 0 OR EXISTS "${odd_build}/install-records/${name}.txt")
+  fail("the uninstall in ${odd_build} exited ${got}, or left its entry:\n${said}")
+endif()
+expect_no_files("${prefix}")
+file(REMOVE_RECURSE "${odd_build}")
 
 # Installed files changed since the install, as by hand: each is named,
 # and nothing is removed, not even CMake's manifest. A stripped install,
@@ -541,6 +578,31 @@ expect_line("Run the uninstall with sudo where the install needed it.")
 expect_manifest(TRUE)
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
 
+# Debian 12 lists a file of /usr/... as /... too: a file whose real path
+# lies under /usr is asked for both ways, and kept where dpkg has it
+# without /usr. Only root can make such a path here, in a mount namespace
+# of its own that puts a scratch folder at /usr/local/src.
+set(usr_src "${scratch}/usr-local-src")
+file(MAKE_DIRECTORY "${usr_src}")
+set(in_usr unshare --mount --propagation private sh -c "mount --bind \"$1\" /usr/local/src && shift && exec \"$@\"" sh
+           "${usr_src}")
+set(no_namespace 1)
+if(uid STREQUAL "0" AND IS_DIRECTORY /usr/local/src)
+  execute_process(COMMAND ${in_usr} true RESULT_VARIABLE no_namespace OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(no_namespace)
+  string(APPEND left_out "left out: install: a file under /usr that dpkg lists without /usr: no mount namespace of root's\n")
+else()
+  install(/usr/local/src AS ${in_usr})
+  dpkg_owns("merged-package: /local/src/bin/square-cuts")
+  uninstall(1 0 1 AS ${in_usr})
+  expect_line("Kept, as dpkg has it of the package merged-package, which apt or dpkg removes: /usr/local/src/bin/square-cuts")
+  dpkg_owns()
+  uninstall(0 ${files} 0 AS ${in_usr})
+  expect_no_files("${usr_src}")
+endif()
+file(REMOVE_RECURSE "${usr_src}")
+
 # The entry of the install at the prefix, with no DESTDIR, as the record names it.
 function(entry_of prefix var)
   string(SHA256 key "\n${prefix}")
@@ -548,6 +610,30 @@ function(entry_of prefix var)
   set(${var} "${records}/${key}.txt" PARENT_SCOPE)
 endfunction()
 entry_of("${prefix}" entry)
+
+# The places named where nothing is recorded at the place asked for are
+# in the order installed, the last one last, whatever the order of their
+# entries' files: the place installed first here has the one that sorts last.
+set(first "${scratch}/one")
+set(second "${scratch}/two")
+entry_of("${first}" first_entry)
+entry_of("${second}" second_entry)
+if(first_entry STRLESS second_entry)
+  set(first "${scratch}/two")
+  set(second "${scratch}/one")
+endif()
+install("${first}")
+install("${second}")
+uninstall(0 0 0 -DCMAKE_INSTALL_PREFIX=${scratch}/neither)
+string(FIND "${said}" "  DESTDIR= -DCMAKE_INSTALL_PREFIX=${first}\n" at_first)
+string(FIND "${said}" "  DESTDIR= -DCMAKE_INSTALL_PREFIX=${second}\n" at_second)
+if(at_first EQUAL -1 OR NOT at_first LESS at_second)
+  fail("the uninstall did not name ${first}, then ${second}, in the order installed:\n${said}")
+endif()
+uninstall(0 ${files} 0)
+uninstall(0 ${files} 0)
+expect_no_files("${first}")
+expect_no_files("${second}")
 
 # An install by another user, as by root after sudo, leaves CMake's
 # manifest and its entry, which this user may not write: an install then
@@ -575,6 +661,32 @@ execute_process(COMMAND chmod a-w "${records}" COMMAND_ERROR_IS_FATAL ANY)
 install("${user}" AS ${as} FAILS "Nothing installed, as this user may not write the record of this build's installs")
 execute_process(COMMAND chmod u+w "${records}" COMMAND_ERROR_IS_FATAL ANY)
 expect_no_files("${user}")
+# Nor where this user may neither write nor remove CMake's manifest, here
+# a folder in its place.
+file(REMOVE "${manifest}")
+file(MAKE_DIRECTORY "${manifest}")
+execute_process(COMMAND chmod a-w "${manifest}" COMMAND_ERROR_IS_FATAL ANY)
+install("${user}" AS ${as} FAILS "Nothing installed, as this user may not write CMake's manifest ${manifest}")
+file(REMOVE_RECURSE "${manifest}")
+expect_no_files("${user}")
+# Nor where the lock that the configure makes is not there.
+file(REMOVE "${records}/lock")
+install("${user}" FAILS "Nothing installed, as ${records}/lock, which the configure makes, is not there: configure this build directory again")
+file(TOUCH "${records}/lock")
+expect_no_files("${user}")
+# A new entry's file that a stopped install of another user left, which
+# this user may not write, is no hindrance. Root makes it that of nobody,
+# and runs the install without the capabilities that let it write there.
+if(uid STREQUAL "0")
+  entry_of("${user}" user_entry)
+  file(WRITE "${user_entry}.new" "DESTDIR=\n")
+  execute_process(COMMAND chown 65534 "${user_entry}.new" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND chmod a-w "${user_entry}.new" COMMAND_ERROR_IS_FATAL ANY)
+  install("${user}" AS setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --)
+  uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${user} AS ${as})
+else()
+  string(APPEND left_out "left out: install: a new entry's file of another user: not root\n")
+endif()
 
 # An install that did not finish stays recorded, marked so: the uninstall
 # removes nothing, at that place or the one before, and names it. Once
@@ -618,7 +730,8 @@ file(WRITE "${scratch}/v.txt" "a file of the user's\n")
 file(WRITE "${prefix}/bin/other" "a file of the user's\n")
 file(SHA256 "${scratch}/v.txt" v_sha)
 set(bad_lines "${v_sha}  ${scratch}/v.txt" "${v_sha}  ${prefix}/bin/../../v.txt" "${v_sha}  v.txt"
-              "${v_sha}  ${prefix}/bin/other" "0123abcd  ${prefix}/bin/single-value" "not a line of the record")
+              "${v_sha}  ${prefix}/bin/other" "0123abcd  ${prefix}/bin/single-value" "not a line of the record"
+              "${v_sha}  ${prefix}/bin/../../bin/single-value" "${v_sha}  ${scratch}/bin/single-value")
 install("${prefix}")
 files_in("${prefix}" in_prefix)
 file(READ "${entry}" text)
@@ -636,6 +749,15 @@ if(NOT EXISTS "${scratch}/v.txt")
 endif()
 file(WRITE "${entry}" "${text}")
 file(REMOVE "${prefix}/bin/other")
+# Nor is an entry whose prefix is not absolute, which no install records,
+# though its DESTDIR and prefix, joined, name the place of those files.
+string(REPLACE "DESTDIR=\nprefix=${prefix}\n" "DESTDIR=${scratch}/pre\nprefix=fix\n" glued "${text}")
+file(WRITE "${entry}" "${glued}")
+files_in("${prefix}" in_prefix)
+uninstall(1 0 1)
+expect_line("Refused, as no install at fix under DESTDIR ${scratch}/pre writes it: DESTDIR=${scratch}/pre prefix=fix")
+expect_files("${prefix}" "${in_prefix}")
+file(WRITE "${entry}" "${text}")
 
 # A named pipe in a file's place is not opened, as that would wait for a
 # writer, but refused.
@@ -665,6 +787,22 @@ file(REMOVE_RECURSE "${scratch}/linked")
 file(RENAME "${scratch}/bin.moved" "${prefix}/bin")
 uninstall(0 ${files} 0)
 expect_no_files("${prefix}")
+# So are a file whose bytes change then, and one that a named pipe takes
+# the place of, which is not opened.
+install("${prefix}")
+file(WRITE "${scratch}/dpkg-then" "cd \"\${0%/*}/prefix/bin\" && echo changed >>single-value && rm square-cuts && mkfifo square-cuts\n")
+uninstall(1 0 2)
+foreach(program IN ITEMS single-value square-cuts)
+  expect_line("Left, as it changed while the uninstall ran: ${prefix}/bin/${program}")
+endforeach()
+files_in("${prefix}" there)
+string(REGEX MATCHALL "\n" there "${there}")
+list(LENGTH there there)
+if(NOT there EQUAL files)
+  fail("the uninstall removed files, though one changed while it ran")
+endif()
+file(REMOVE_RECURSE "${prefix}")
+uninstall(0 0 0)
 
 # An install over a package's file writes nothing, and names the file and
 # the package, asking dpkg once.
@@ -703,6 +841,15 @@ foreach(place IN ITEMS b c)
   uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${scratch}/${place})
   expect_no_files("${scratch}/${place}")
 endforeach()
+# Nor an install again at a place, cut short as it writes its entry anew:
+# the entry is as it was, and the uninstall removes that place's files.
+# dpkg-query here is true(1), which writes nothing under that limit.
+install("${prefix}")
+set(ENV{DPKG_QUERY} true)
+install("${prefix}" AS ${limited} FAILS SIGXFSZ)
+set(ENV{DPKG_QUERY} "${dpkg}")
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
+expect_no_files("${prefix}")
 
 # Three installs at once, the first held up by strace as it writes its
 # entry, are each recorded. strace kills an uninstall once it has renamed
@@ -733,6 +880,23 @@ foreach(place IN ITEMS a b c)
   expect_no_files("${scratch}/${place}")
 endforeach()
 
+# Where a file's name aside is taken, by other bytes, by a copy of the
+# file that is still in its place, or by a named pipe, which is not opened,
+# nothing is put back or removed, and each is named.
+install("${prefix}")
+file(REMOVE "${prefix}/bin/single-value" "${prefix}/bin/square-cuts")
+file(WRITE "${prefix}/bin/single-value.uninstall" "a file of the user's\n")
+file(COPY_FILE "${prefix}/bin/bad-substrings" "${prefix}/bin/bad-substrings.uninstall")
+execute_process(COMMAND mkfifo "${prefix}/bin/square-cuts.uninstall" COMMAND_ERROR_IS_FATAL ANY)
+files_in("${prefix}" in_prefix)
+uninstall(1 0 3)
+foreach(program IN ITEMS single-value bad-substrings square-cuts)
+  expect_line("Kept, as ${prefix}/bin/${program}.uninstall is in the way, which this install did not write: ${prefix}/bin/${program}")
+endforeach()
+expect_files("${prefix}" "${in_prefix}")
+file(REMOVE_RECURSE "${prefix}")
+uninstall(0 0 0)
+
 # Runs the uninstall under strace, killed at the Nth of the calls given,
 # and requires that many files left renamed aside.
 function(killed_uninstall calls n aside)
@@ -757,6 +921,32 @@ if(STRACE)
   install("${prefix}")
   killed_uninstall("?rename,?renameat,?renameat2" 2 1)
   uninstall(0 ${files} 0)
+  expect_no_files("${prefix}")
+  # A file renamed aside that then cannot be removed, as strace makes it
+  # fail, is put back and named; the entry stays, for the uninstall run
+  # again to remove it.
+  install("${prefix}")
+  uninstall(1 ${all_but_one} 1 AS "${STRACE}" -qq -o /dev/null -e "inject=?unlink,?unlinkat:error=EPERM:when=1")
+  expect_line("Left, as it could not be removed: ${prefix}/bin/single-value")
+  expect_error("Uninstall incomplete: ${all_but_one} files removed, 1 left")
+  uninstall(0 1 0)
+  expect_no_files("${prefix}")
+  # An uninstall begun while an install is between its first and last
+  # steps, held up by strace as it sets its first file's times, waits for
+  # that install to end, and then removes it whole. It begins once the
+  # install's entry is there.
+  if(EXISTS "${entry}")
+    fail("an entry at ${prefix} is left before an uninstall meets an install")
+  endif()
+  execute_process(COMMAND ${quiet} "${STRACE}" -qq -o /dev/null -e "inject=utimensat:delay_enter=500000:when=1"
+                          ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix "${prefix}"
+                  COMMAND sh -c "i=0; while [ ! -e \"$1\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done; shift; exec \"$@\""
+                          sh "${entry}" ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${prefix} -P "${BUILD}/uninstall.cmake"
+                  WORKING_DIRECTORY "${scratch}" RESULTS_VARIABLE statuses OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  if(NOT statuses STREQUAL "0;0")
+    fail("an install and an uninstall at once exited ${statuses}:\n${said}")
+  endif()
+  expect_line("-- Uninstalled: ${files} files removed, of the install at ${prefix}")
   expect_no_files("${prefix}")
 else()
   string(APPEND left_out "left out: install: an uninstall killed midway: strace not found\n")
