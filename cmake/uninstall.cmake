@@ -140,18 +140,31 @@ macro(read_entries file)
   endwhile()
 endmacro()
 
-# Writes the entry I to its place's file, whole: a new file, renamed into place.
+# The numbers 1 to N into the variable named, none for 0, as foreach(RANGE
+# 1 0) counts down.
+function(numbers n var)
+  set(list "")
+  if(n GREATER 0)
+    foreach(k RANGE 1 ${n})
+      list(APPEND list ${k})
+    endforeach()
+  endif()
+  set(${var} "${list}" PARENT_SCOPE)
+endfunction()
+
+# Writes the entry I to its place's file, whole: a new file, readable by
+# all whatever the umask, renamed into place.
 function(write_entry i)
   set(text "DESTDIR=${destdir_${i}}\nprefix=${prefix_${i}}\nsequence=${sequence_${i}}\nstate=${state_${i}}\n")
-  foreach(j RANGE 1 ${files_${i}})
-    if(j GREATER 0)
-      string(APPEND text "${sha_${i}_${j}}  ${path_${i}_${j}}\n")
-    endif()
+  numbers(${files_${i}} each)
+  foreach(j IN LISTS each)
+    string(APPEND text "${sha_${i}_${j}}  ${path_${i}_${j}}\n")
   endforeach()
   record_of("${destdir_${i}}" "${prefix_${i}}" file)
   # Another user's file of that name, left by a stopped install, is removed first.
   file(REMOVE "${file}.new")
   file(WRITE "${file}.new" "${text}")
+  file(CHMOD "${file}.new" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   file(RENAME "${file}.new" "${file}")
 endfunction()
 
@@ -215,6 +228,37 @@ macro(ask_dpkg nothing)
   endif()
 endmacro()
 
+# Whether a path, taken from the current folder, holds a ".." that takes
+# it elsewhere than the same path with that ".." taken off by name, as
+# after a link. The shell's cd -P takes "..", as the system does, from
+# where the links lead; file(REAL_PATH) takes it off by name first.
+function(climbs_a_link path var)
+  set(${var} FALSE PARENT_SCOPE)
+  if(NOT CMAKE_HOST_UNIX)
+    return()
+  endif()
+  get_filename_component(here . ABSOLUTE)
+  if(NOT IS_ABSOLUTE "${path}")
+    set(path "${here}/${path}")
+  endif()
+  set(head "")
+  while(path MATCHES "^/+([^/]*)(.*)$")
+    set(part "${CMAKE_MATCH_1}")
+    set(path "${CMAKE_MATCH_2}")
+    if(part STREQUAL ".." AND IS_DIRECTORY "${head}")
+      execute_process(COMMAND sh -c "cd -P -- \"$1/..\" && pwd -P" sh "${head}" OUTPUT_VARIABLE taken
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      get_filename_component(named "${head}/.." ABSOLUTE)
+      file(REAL_PATH "${named}" named)
+      if(NOT taken STREQUAL named)
+        set(${var} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+    string(APPEND head "/${part}")
+  endwhile()
+endfunction()
+
 # Whether the path is a regular file (a link to one included), asked of
 # test(1), as if() cannot tell a named pipe from a file and hashing one
 # would wait for a writer.
@@ -228,12 +272,19 @@ function(is_file path var)
   endif()
 endfunction()
 
-# Whether this user may write each path given, asked of test(1) where
-# there is one, as CMake 3.25's if() cannot tell.
-function(writable var)
+# Whether this user may write (-w) or read (-r) each path given, or each is
+# there (-e), asked of test(1) where there is one, as CMake 3.25's if()
+# cannot tell, and takes a file that cannot be read for none.
+function(allowed how var)
   set(${var} TRUE PARENT_SCOPE)
-  if(CMAKE_HOST_UNIX)
-    execute_process(COMMAND sh -c "for f; do test -w \"$f\" || exit 1; done" sh ${ARGN} RESULT_VARIABLE status)
+  if(NOT CMAKE_HOST_UNIX AND how STREQUAL "-e")
+    foreach(path IN LISTS ARGN)
+      if(NOT EXISTS "${path}")
+        set(${var} FALSE PARENT_SCOPE)
+      endif()
+    endforeach()
+  elseif(CMAKE_HOST_UNIX)
+    execute_process(COMMAND sh -c "for f; do test ${how} \"$f\" || exit 1; done" sh ${ARGN} RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       set(${var} FALSE PARENT_SCOPE)
     endif()
@@ -244,7 +295,7 @@ endfunction()
 # first step to its end, as the process does.
 macro(take_lock nothing)
   set(refusal "")
-  writable(may "${records}" "${lock}")
+  allowed(-w may "${records}" "${lock}")
   if(NOT EXISTS "${lock}")
     string(CONCAT refusal "${nothing}, as ${lock}, which the configure makes, is not there: "
                   "configure this build directory again")
@@ -272,7 +323,13 @@ macro(read_record)
   set(installs 0)
   set(entries "")
   foreach(file IN LISTS record_files)
-    read_entries("${file}")
+    allowed(-r may "${file}")
+    if(may)
+      read_entries("${file}")
+    else()
+      string(CONCAT refusal "${nothing}, as this user may not read ${file}, the entry of an install by "
+                    "another user: run it as that user, or with sudo")
+    endif()
   endforeach()
   # A record of 1.4.1 becomes a file for each place, in its order.
   if(EXISTS "${build}/install_record.txt")
@@ -323,23 +380,42 @@ if(DEFINED INSTALL_STEP)
   # A manifest that another user left, as root does after sudo, would stop
   # this install, cpack's too, at its end: it goes first, as the record
   # holds all that the uninstall needs of it.
-  if(INSTALL_STEP STREQUAL "begin" AND EXISTS "${manifest}")
-    writable(may "${manifest}")
+  if(INSTALL_STEP STREQUAL "begin")
+    allowed(-e there "${manifest}")
+  endif()
+  if(INSTALL_STEP STREQUAL "begin" AND there)
+    allowed(-w may "${manifest}")
     if(NOT may)
       file(REMOVE "${manifest}")
     endif()
-    writable(may "${manifest}")
-    if(EXISTS "${manifest}" AND NOT may)
+    allowed(-w may "${manifest}")
+    allowed(-e there "${manifest}")
+    if(there AND NOT may)
       message(FATAL_ERROR "${nothing}, as this user may not write CMake's manifest ${manifest}: run it as "
                           "the user who configured the build directory, or with sudo")
     endif()
   endif()
+  # Each path as the install takes it, DESTDIR put in front, which takes a
+  # drive letter off, and as the record names it, with no "." or "..".
   set(n 0)
+  set(climbs "")
   foreach(name IN LISTS programs)
     foreach(file IN ITEMS "@QUOTED_CMAKE_INSTALL_BINDIR@/${name}@CMAKE_EXECUTABLE_SUFFIX@"
                           "@QUOTED_CMAKE_INSTALL_MANDIR@/man1/${name}.1")
+      set(given "${file}")
+      if(NOT IS_ABSOLUTE "${file}")
+        set(given "${CMAKE_INSTALL_PREFIX}/${file}")
+      endif()
       get_filename_component(install "${file}" ABSOLUTE BASE_DIR "${prefix}")
+      if(NOT "$ENV{DESTDIR}" STREQUAL "" AND install MATCHES "^[A-Za-z]:/")
+        string(SUBSTRING "${install}" 2 -1 install)
+        string(SUBSTRING "${given}" 2 -1 given)
+      endif()
       get_filename_component(path "${destdir}${install}" ABSOLUTE)
+      climbs_a_link("$ENV{DESTDIR}${given}" climbs_${name})
+      if(climbs_${name})
+        string(APPEND climbs "\n  $ENV{DESTDIR}${given}")
+      endif()
       # cpack's own installs, into a folder _CPack_Packages, are not
       # recorded; like any install, they replace CMake's manifest.
       string(FIND "${path}" "/_CPack_Packages/" cpack)
@@ -353,6 +429,11 @@ if(DEFINED INSTALL_STEP)
   endforeach()
 
   if(INSTALL_STEP STREQUAL "begin")
+    if(climbs)
+      message(FATAL_ERROR "${nothing}, as these paths hold a \"..\" after a link, which the install "
+                          "takes to another place than the one the record would name: give the prefix "
+                          "and DESTDIR without it:${climbs}")
+    endif()
     set(refused "")
     foreach(j RANGE 1 ${n})
       could_write("${written_${j}}" "${destdir}" "${prefix}" ours)
@@ -369,7 +450,6 @@ if(DEFINED INSTALL_STEP)
     if(refusal)
       message(FATAL_ERROR "${refusal}")
     endif()
-    file(REMOVE "${unrecorded}")
     # A file that a package has is that package's, which apt or dpkg replaces.
     foreach(j RANGE 1 ${n})
       get_filename_component(dir "${written_${j}}" DIRECTORY)
@@ -400,6 +480,8 @@ if(DEFINED INSTALL_STEP)
       message(FATAL_ERROR "${nothing}, as dpkg has files it would write of a package, which apt or dpkg "
                           "installs and removes:${owned}")
     endif()
+    # This install replaces CMake's manifest.
+    file(REMOVE "${unrecorded}")
   endif()
 
   # The entry at this place, with the files of the one before it there, if
@@ -425,8 +507,9 @@ if(DEFINED INSTALL_STEP)
     set(state_1 finished)
     foreach(j RANGE 1 ${n})
       set(k 0)
-      foreach(i RANGE 1 ${files_1})
-        if(i GREATER 0 AND path_1_${i} STREQUAL written_${j})
+      numbers(${files_1} each)
+      foreach(i IN LISTS each)
+        if(path_1_${i} STREQUAL written_${j})
           set(k ${i})
         endif()
       endforeach()
@@ -522,10 +605,8 @@ endif()
 # empty and it holds the bytes recorded, so that this run finishes that
 # one. Anything else of that name is in the way.
 set(refused 0)
-foreach(j RANGE 1 ${files_${c}})
-  if(j EQUAL 0)
-    continue()
-  endif()
+numbers(${files_${c}} files_of_c)
+foreach(j IN LISTS files_of_c)
   set(path "${path_${c}_${j}}")
   set(aside "${path}.uninstall")
   if(NOT EXISTS "${aside}" AND NOT IS_SYMLINK "${aside}")
@@ -558,10 +639,7 @@ endforeach()
 file(REAL_PATH "${build}" real_build)
 set(ours "")
 set(already_gone "")
-foreach(j RANGE 1 ${files_${c}})
-  if(j EQUAL 0)
-    continue()
-  endif()
+foreach(j IN LISTS files_of_c)
   set(path "${path_${c}_${j}}")
   set(why "")
   if(IS_SYMLINK "${path}")

@@ -23,7 +23,7 @@ set(manifest "${BUILD}/install_manifest.txt")
 # A run that was stopped leaves that folder, to be put back at the next
 # start: else the record of the user's own install would be lost.
 set(saved "${BUILD}/install-test-saved")
-set(kept_files install-records install_manifest.txt)
+set(kept_files install-records install_manifest.txt install_record.txt)
 function(restore)
   foreach(kept IN LISTS kept_files)
     if(EXISTS "${saved}/${kept}")
@@ -340,6 +340,12 @@ foreach(program IN LISTS PROGRAMS)
   expect_line("  ${prefix}/share/man/man1/${program}.1")
 endforeach()
 expect_manifest(TRUE)
+# An install refused writes nothing, and so leaves that manifest named.
+dpkg_owns("some-package: ${scratch}/refused/bin/single-value")
+install("${scratch}/refused" FAILS "Nothing installed, as dpkg has files")
+dpkg_owns()
+uninstall(0 0 0)
+expect_line("  ${prefix}/bin/single-value")
 install(/usr DESTDIR "${cpack}")
 remove_cpack()
 uninstall(0 0 0)
@@ -603,6 +609,26 @@ else()
 endif()
 file(REMOVE_RECURSE "${usr_src}")
 
+# An install at a place within another recorded one is no part of it: the
+# uninstall of the outer place leaves the inner one's files. The record
+# holds the inner one alone, as its first entry.
+clear_records()
+install("${scratch}/nest/inner")
+install("${scratch}/nest")
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${scratch}/nest)
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${scratch}/nest/inner)
+expect_no_files("${scratch}/nest")
+
+# A prefix whose ".." follows a link leads the install elsewhere than the
+# path the record would name: it writes nothing, and says so.
+file(MAKE_DIRECTORY "${scratch}/phys/sub")
+file(CREATE_LINK "${scratch}/phys/sub" "${scratch}/lnk" SYMBOLIC)
+install("${scratch}/lnk/../q" FAILS "Nothing installed, as these paths hold a \"..\" after a link")
+if(EXISTS "${scratch}/phys/q" OR EXISTS "${scratch}/q")
+  fail("an install whose prefix holds a \"..\" after a link wrote files")
+endif()
+file(REMOVE "${scratch}/lnk")
+
 # The entry of the install at the prefix, with no DESTDIR, as the record names it.
 function(entry_of prefix var)
   string(SHA256 key "\n${prefix}")
@@ -640,8 +666,9 @@ expect_no_files("${second}")
 # is recorded all the same, and each is removed by the one who made it.
 # Where this user may not write the record, an install writes nothing.
 # Root gives those files to nobody, as CMake would make its own writable
-# again; another user takes their write permission.
-install("${prefix}")
+# again; another user takes their write permission. That install is made
+# under a umask that keeps all from others, as sudo may have it.
+install("${prefix}" AS sh -c "umask 077 && exec \"$@\"" sh)
 set(give chmod a-w)
 if(uid STREQUAL "0")
   set(give chown 65534)
@@ -833,7 +860,9 @@ foreach(place IN ITEMS a b c)
 endforeach()
 # dpkg-query here writes down what it is asked, which the limit would stop.
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${scratch}/a AS ${limited} DPKG_QUERY /bin/false)
+set(ENV{DPKG_QUERY} /bin/false)
 install("${scratch}/d" AS sh -c "ulimit -f 0 && exec \"$@\"" sh FAILS SIGXFSZ)
+set(ENV{DPKG_QUERY} "${dpkg}")
 if(EXISTS "${scratch}/d")
   fail("an install that could not record itself wrote files")
 endif()
