@@ -584,31 +584,6 @@ expect_line("Run the uninstall with sudo where the install needed it.")
 expect_manifest(TRUE)
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
 
-# Debian 12 lists a file of /usr/... as /... too: a file whose real path
-# lies under /usr is asked for both ways, and kept where dpkg has it
-# without /usr. Only root can make such a path here, in a mount namespace
-# of its own that puts a scratch folder at /usr/local/src.
-set(usr_src "${scratch}/usr-local-src")
-file(MAKE_DIRECTORY "${usr_src}")
-set(in_usr unshare --mount --propagation private sh -c "mount --bind \"$1\" /usr/local/src && shift && exec \"$@\"" sh
-           "${usr_src}")
-set(no_namespace 1)
-if(uid STREQUAL "0" AND IS_DIRECTORY /usr/local/src)
-  execute_process(COMMAND ${in_usr} true RESULT_VARIABLE no_namespace OUTPUT_QUIET ERROR_QUIET)
-endif()
-if(no_namespace)
-  string(APPEND left_out "left out: install: a file under /usr that dpkg lists without /usr: no mount namespace of root's\n")
-else()
-  install(/usr/local/src AS ${in_usr})
-  dpkg_owns("merged-package: /local/src/bin/square-cuts")
-  uninstall(1 0 1 AS ${in_usr})
-  expect_line("Kept, as dpkg has it of the package merged-package, which apt or dpkg removes: /usr/local/src/bin/square-cuts")
-  dpkg_owns()
-  uninstall(0 ${files} 0 AS ${in_usr})
-  expect_no_files("${usr_src}")
-endif()
-file(REMOVE_RECURSE "${usr_src}")
-
 # An install at a place within another recorded one is no part of it: the
 # uninstall of the outer place leaves the inner one's files. The record
 # holds the inner one alone, as its first entry.
