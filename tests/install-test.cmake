@@ -535,15 +535,17 @@ file(REMOVE "${scratch}/dpkg-broken")
 expect_manifest(TRUE)
 
 # The build's own programs, reached through a link to their folder, are
-# kept: they hold the build's bytes, but they are the build.
-file(MAKE_DIRECTORY "${scratch}/own")
-file(CREATE_LINK "${built_in}" "${scratch}/own/bin" SYMBOLIC)
+# kept: they hold the build's bytes, but they are the build. An install
+# there writes nothing, naming them.
 install("${scratch}/own")
+file(REMOVE_RECURSE "${scratch}/own/bin")
+file(CREATE_LINK "${built_in}" "${scratch}/own/bin" SYMBOLIC)
 uninstall(1 0 ${programs})
 expect_line("Kept, as it is the build's own file: ${scratch}/own/bin/single-value")
 if(NOT EXISTS "${built}")
   fail("the uninstall removed the build's ${built}")
 endif()
+install("${scratch}/own" FAILS "Nothing installed, as these paths are the build's own files: give another prefix: ${scratch}/own/bin/single-value")
 
 # Files the uninstall may not remove are left with the reason, and sudo
 # suggested. Root may remove any file, so root runs it without the
@@ -603,6 +605,27 @@ if(EXISTS "${scratch}/phys/q" OR EXISTS "${scratch}/q")
   fail("an install whose prefix holds a \"..\" after a link wrote files")
 endif()
 file(REMOVE "${scratch}/lnk")
+# So does one whose prefix holds a backslash, which CMake takes for a slash.
+install("${scratch}/back\\slash" FAILS "hold a \"..\" after a link, or a backslash")
+if(EXISTS "${scratch}/back")
+  fail("an install whose prefix holds a backslash wrote files")
+endif()
+
+# An uninstall with an argument after -P, which cmake -P does not read, or
+# a -D of another name, as a misspelt one, removes nothing, and names it.
+install("${prefix}")
+files_in("${prefix}" in_prefix)
+uninstall(1 0 0 -DCMAKE_INSTALL_PREFX=${prefix})
+expect_error("Nothing removed, as the uninstall takes only -DCMAKE_INSTALL_PREFIX=..., before -P, and reads none of these: -DCMAKE_INSTALL_PREFX=${prefix}")
+execute_process(COMMAND ${CMAKE_COMMAND} -P "${BUILD}/uninstall.cmake" "-DCMAKE_INSTALL_PREFIX=${scratch}/x"
+                RESULT_VARIABLE got OUTPUT_QUIET ERROR_VARIABLE said)
+string(REGEX REPLACE "\n[\n ]*" " " said "${said}")
+string(FIND "${said}" "reads none of these: -DCMAKE_INSTALL_PREFIX=${scratch}/x" at)
+if(NOT got EQUAL 1 OR at EQUAL -1)
+  fail("an uninstall with an argument after -P exited ${got}: ${said}")
+endif()
+expect_files("${prefix}" "${in_prefix}")
+uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
 
 # The entry of the install at the prefix, with no DESTDIR, as the record names it.
 function(entry_of prefix var)
@@ -676,33 +699,30 @@ file(REMOVE "${records}/lock")
 install("${user}" FAILS "Nothing installed, as ${records}/lock, which the configure makes, is not there: configure this build directory again")
 file(TOUCH "${records}/lock")
 expect_no_files("${user}")
-# A new entry's file that a stopped install of another user left, which
-# this user may not write, is no hindrance. Root makes it that of nobody,
-# and runs the install without the capabilities that let it write there.
-if(uid STREQUAL "0")
-  entry_of("${user}" user_entry)
-  file(WRITE "${user_entry}.new" "DESTDIR=\n")
-  execute_process(COMMAND chown 65534 "${user_entry}.new" COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND chmod a-w "${user_entry}.new" COMMAND_ERROR_IS_FATAL ANY)
-  install("${user}" AS setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --)
-  uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${user} AS ${as})
-else()
-  string(APPEND left_out "left out: install: a new entry's file of another user: not root\n")
+# An install where this user may not write, as without sudo, writes
+# nothing, records nothing, and says so.
+file(MAKE_DIRECTORY "${prefix}/share/man/man1")
+execute_process(COMMAND chmod a-w "${prefix}/share/man/man1" COMMAND_ERROR_IS_FATAL ANY)
+install("${prefix}" AS ${as} FAILS "Nothing installed, as this user may not write these paths: run it with sudo, or give a prefix this user may write to: ${prefix}/share/man/man1/single-value.1")
+execute_process(COMMAND chmod u+w "${prefix}/share/man/man1" COMMAND_ERROR_IS_FATAL ANY)
+expect_no_files("${prefix}")
+if(EXISTS "${entry}")
+  fail("an install that could not write was recorded")
 endif()
 
-# An install that did not finish stays recorded, marked so: the uninstall
-# removes nothing, at that place or the one before, and names it. Once
-# installed there again, each goes.
+# An install that did not finish, here stopped by a limit on a file's size
+# as it copies the first program, stays recorded, marked so: the
+# uninstall removes nothing, at that place or the one before, and names
+# it. Once installed there again, each goes.
 set(other "${scratch}/other")
 install("${other}")
 files_in("${other}" in_other)
-file(MAKE_DIRECTORY "${prefix}/share/man/man1")
-execute_process(COMMAND chmod a-w "${prefix}/share/man/man1" COMMAND_ERROR_IS_FATAL ANY)
-install("${prefix}" AS ${as} FAILS "Permission denied")
-execute_process(COMMAND chmod u+w "${prefix}/share/man/man1" COMMAND_ERROR_IS_FATAL ANY)
+set(ENV{DPKG_QUERY} /bin/false)
+install("${prefix}" AS sh -c "ulimit -f 8 && exec \"$@\"" sh FAILS SIGXFSZ)
+set(ENV{DPKG_QUERY} "${dpkg}")
 files_in("${prefix}" in_prefix)
 uninstall(1 0 0)
-expect_error("Nothing removed, as the install at ${prefix} did not finish: install there again, then run the uninstall again")
+expect_error("Nothing removed, as the install at ${prefix} did not finish: install there again, as before, then run the uninstall again; or, to leave its files there and forget it, remove ${entry}")
 expect_files("${prefix}" "${in_prefix}")
 expect_files("${other}" "${in_other}")
 install("${prefix}")
@@ -812,7 +832,17 @@ file(WRITE "${prefix}/bin/square-cuts" "the package's\n")
 files_in("${prefix}" in_prefix)
 dpkg_owns("malibrojaci: ${prefix}/bin/square-cuts")
 file(REMOVE "${scratch}/dpkg-runs")
+# The dpkg-query found first on PATH, as where nothing names one.
+string(FIND "${scratch}" ":" colon)
+if(NOT colon EQUAL -1)
+  fail("the scratch folder ${scratch} holds a ':', which PATH cannot")
+endif()
+set(path "$ENV{PATH}")
+set(ENV{PATH} "${scratch}:${path}")
+unset(ENV{DPKG_QUERY})
 install("${prefix}" FAILS "Nothing installed, as dpkg has files it would write of a package, which apt or dpkg installs and removes: ${prefix}/bin/square-cuts, of the package malibrojaci")
+set(ENV{PATH} "${path}")
+set(ENV{DPKG_QUERY} "${dpkg}")
 dpkg_owns()
 file(STRINGS "${scratch}/dpkg-runs" runs)
 file(READ "${prefix}/bin/square-cuts" text)
@@ -894,9 +924,10 @@ file(COPY_FILE "${prefix}/bin/bad-substrings" "${prefix}/bin/bad-substrings.unin
 execute_process(COMMAND mkfifo "${prefix}/bin/square-cuts.uninstall" COMMAND_ERROR_IS_FATAL ANY)
 files_in("${prefix}" in_prefix)
 uninstall(1 0 3)
-foreach(program IN ITEMS single-value bad-substrings square-cuts)
+foreach(program IN ITEMS single-value square-cuts)
   expect_line("Kept, as ${prefix}/bin/${program}.uninstall is in the way, which this install did not write: ${prefix}/bin/${program}")
 endforeach()
+expect_line("Kept, as a stopped uninstall left a copy of it, ${prefix}/bin/bad-substrings.uninstall, which is in the way: remove that copy: ${prefix}/bin/bad-substrings")
 expect_files("${prefix}" "${in_prefix}")
 file(REMOVE_RECURSE "${prefix}")
 uninstall(0 0 0)
