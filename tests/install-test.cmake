@@ -56,6 +56,12 @@ function(clear_records)
 endfunction()
 clear_records()
 file(REMOVE "${manifest}")
+# The entry of the install at the prefix, with no DESTDIR, as the record names it.
+function(entry_of prefix var)
+  string(SHA256 key "\n${prefix}")
+  string(SUBSTRING "${key}" 0 16 key)
+  set(${var} "${records}/${key}.txt" PARENT_SCOPE)
+endfunction()
 # The text of every entry of the record.
 function(record_text var)
   execute_process(COMMAND find "${records}" -name "*.txt" -exec cat {} +
@@ -454,9 +460,9 @@ file(MAKE_DIRECTORY "${odd_build}/install-records")
 file(TOUCH "${odd_build}/install-records/lock")
 file(COPY_FILE "${BUILD}/uninstall.cmake" "${odd_build}/uninstall.cmake")
 install("${prefix}")
-string(SHA256 name "\n${prefix}")
-string(SUBSTRING "${name}" 0 16 name)
-file(RENAME "${records}/${name}.txt" "${odd_build}/install-records/${name}.txt")
+entry_of("${prefix}" entry)
+get_filename_component(name "${entry}" NAME_WE)
+file(RENAME "${entry}" "${odd_build}/install-records/${name}.txt")
 execute_process(COMMAND ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${prefix} -P "${odd_build}/uninstall.cmake"
                 WORKING_DIRECTORY "${scratch}" RESULT_VARIABLE got OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(NOT got EQUAL 0 OR EXISTS "${odd_build}/install-records/${name}.txt")
@@ -626,14 +632,6 @@ if(NOT got EQUAL 1 OR at EQUAL -1)
 endif()
 expect_files("${prefix}" "${in_prefix}")
 uninstall(0 ${files} 0 -DCMAKE_INSTALL_PREFIX=${prefix})
-
-# The entry of the install at the prefix, with no DESTDIR, as the record names it.
-function(entry_of prefix var)
-  string(SHA256 key "\n${prefix}")
-  string(SUBSTRING "${key}" 0 16 key)
-  set(${var} "${records}/${key}.txt" PARENT_SCOPE)
-endfunction()
-entry_of("${prefix}" entry)
 
 # The places named where nothing is recorded at the place asked for are
 # in the order installed, the last one last, whatever the order of their
