@@ -3,11 +3,10 @@
 # Usage: sessions-test.sh BIN SUFFIX MAN_DIR DOC_DIR PROGRAMS [EMULATOR...]
 #
 # Runs every session that the manual pages and the packages' texts show, and
-# fails where one shows other text than its commands print. A session is a
-# block of lines whose first starts with "$ ": each such line is a command,
-# and the lines after it, up to the next, are what it prints; where output
-# ends without a line break, the next "$ " on its line starts the next
-# command. The Windows text's sessions are typed at cmd's prompt, "C:\...> ".
+# fails where one shows other text than its commands print, each run by
+# session.sh from the folder that holds the packages' folder. A session is
+# a block whose first line starts with "$ ", or in the Windows text with
+# cmd's prompt, "C:\...> ".
 #
 # The programs are those in the folder that MALIBROJACI_BIN names, or else
 # in BIN, the build's, with the executables' SUFFIX, started through the
@@ -93,53 +92,12 @@ export PATH
 if $windows; then sessions README-Windows.txt text <"$docs/README-Windows.txt"
 else sessions README-Linux.txt text <"$docs/README-Linux.txt"; fi
 
-# Runs the session of the .want file in $scratch, in a shell or under cmd,
-# and writes what was printed in the form of the block to N.got.
-run_sh() {
-  # Each command in a brace group of its own, so that a cd holds for the next.
-  awk '{ line = $0; if (line !~ /^\$ /) { if (index(line, "$ ") == 0) next; line = substr(line, index(line, "$ ")) }
-         cmd = substr(line, 3); q = cmd; gsub(/\047/, "\047\\\047\047", q)
-         printf "printf \047$ %%s\\n\047 \047%s\047\n{ %s\n} </dev/null 2>&1 || :\n", q, cmd }
-       END { print "printf \047$\047" }' "$1.want" >"$1.sh"
-  (cd "$scratch" && sh "$1.sh") >"$1.got" 2>&1 || :
-  # A host shell and its tools write a line feed alone, where the programs
-  # on Windows write CR LF, which the suite's other tests judge.
-  if $windows; then sed -i 's/\r$//' "$1.got"; fi
-  # The block, and the prompt after it, on a line of its own unless the
-  # block's last line ends in one (awk ended each line of the block).
-  if tail -n 1 "$1.want" | grep -q '[$]$'; then
-    head -c -1 "$1.want" >"$1.expected"
-  else
-    { cat "$1.want"; printf '$'; } >"$1.expected"
-  fi
-}
-# Under cmd every line ends in CR LF, as the programs write them there. cmd
-# starts each prompt on a line of its own: a command's output that ends
-# without a line break is compared with a line, and the blanks that end a
-# line, which the text cannot show, are not compared.
-run_cmd() {
-  f=$1
-  shift
-  awk 'BEGIN { print "@echo off\r" }
-       /^[A-Z]:\\[^>]*> / { sub(/^[A-Z]:\\[^>]*> /, ""); printf "echo ~~~ %d\r\n%s 2>&1\r\n", ++n, $0; next }
-       END { printf "echo ~~~ end\r\n" }' "$f.want" >"$f.bat"
-  (cd "$scratch" && "$@" cmd /c "$f.bat") </dev/null >"$f.out" 2>&1 || :
-  awk '{ sub(/\r$/, "") } !/^[A-Z]:\\[^>]*> / { sub(/ +$/, "") } { printf "%s\r\n", $0 }' "$f.want" >"$f.expected"
-  want=$f.want awk '
-    { text = text $0 "\n" }
-    END { n = 0; want = ENVIRON["want"]
-      while ((getline line < want) > 0) if (line ~ /^[A-Z]:\\[^>]*> /) cmd[++n] = line
-      for (i = 1; i <= n; i++) {
-        printf "%s\r\n", cmd[i]
-        mark = "~~~ " i "\r\n"; from = index(text, mark)
-        if (from == 0) { printf "(cmd stopped before this command)\r\n"; continue }
-        rest = substr(text, from + length(mark))
-        to = index(rest, "~~~ " (i < n ? i + 1 : "end") "\r\n"); out = to ? substr(rest, 1, to - 1) : rest
-        if (out != "" && out !~ /\n$/) out = out "\r\n"
-        gsub(/ +\r\n/, "\r\n", out); printf "%s", out
-      } }' "$f.out" >"$f.got"
-}
-
+# The runner that CI also runs the documents' sessions with, which lint
+# checks on its own.
+# shellcheck disable=SC1091
+. "$(dirname "$0")/session.sh"
+# shellcheck disable=SC2034 # session_run reads it
+if $windows; then SESSION_CR='strip'; fi
 count=$(cat "$scratch/count")
 failed=0 skipped=0
 i=1
@@ -149,19 +107,8 @@ while [ "$i" -le "$count" ]; do
   if [ -e "$f.skip" ]; then
     echo "not run on Windows: $name: $(cat "$f.skip")"
     skipped=$((skipped + 1))
-  elif grep -q '^[A-Z]:[\]' "$f.want"; then
-    run_cmd "$f" "$@"
-  else
-    run_sh "$f"
-  fi
-  if [ ! -e "$f.skip" ]; then
-    if cmp -s "$f.expected" "$f.got"; then
-      echo "holds: $name"
-    else
-      echo "FAILS: $name: the session shows (<), its commands print (>):"
-      diff "$f.expected" "$f.got" || :
-      failed=$((failed + 1))
-    fi
+  elif ! (cd "$scratch" && session_run "$name" "$f.want" "$@"); then
+    failed=$((failed + 1))
   fi
   i=$((i + 1))
 done
