@@ -8,9 +8,10 @@
 # up to the next, are what it prints; where output ends without a line
 # break, a "$ " later on its line starts the next command, and a "$" at the
 # end of the last line is the prompt after it. Each command runs with no
-# input and its error output with its output, in this shell, as a user
-# types them: a cd or a variable holds for the commands after it, and for
-# what follows the session. A session typed at cmd's prompt, "C:\...> ",
+# input and its error output with its output, and all in one shell, as a
+# user types them: a cd or a variable holds for the commands after it. That
+# shell is a subshell, so the session changes nothing for what follows it.
+# A session typed at cmd's prompt, "C:\...> ",
 # runs under cmd /c, started through the EMULATOR where one is given (wine).
 # With SESSION_CR=strip, the CR before each line feed of a shell session's
 # output is dropped, as where the programs are Windows ones.
@@ -44,12 +45,12 @@ session_run() {
 # commands print in that form.
 session_sh() {
   # Each command in a brace group of its own, which a command's failure does
-  # not end, read in this shell.
+  # not end, read by a subshell.
   awk '{ line = $0; if (line !~ /^\$ /) { if (index(line, "$ ") == 0) next; line = substr(line, index(line, "$ ")) }
          cmd = substr(line, 3); q = cmd; gsub(/\047/, "\047\\\047\047", q)
          printf "printf \047$ %%s\\n\047 \047%s\047\n{ %s\n} </dev/null 2>&1 || :\n", q, cmd }' "$2" >"$1/commands"
   # shellcheck disable=SC1091 # the commands are the session's own
-  { . "$1/commands"; } >"$1/got" 2>&1 </dev/null
+  (. "$1/commands") >"$1/got" 2>&1 </dev/null
   if [ "${SESSION_CR-}" = strip ]; then sed -i 's/\r$//' "$1/got"; fi
   # The prompt follows the last output, on its line where that ends without
   # a line break.
