@@ -53,18 +53,14 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     set(maintainer "${CPACK_PACKAGE_CONTACT}")
   endif()
   # Where Debian wants them: the licence as the copyright file, the news of
-  # the latest release as the changelog, signed by the maintainer on its
-  # day, and the pages compressed.
+  # the latest release for users as the changelog, signed by the maintainer
+  # on its day, and the pages compressed.
   set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
   file(MAKE_DIRECTORY "${doc}")
   configure_file("${CPACK_RESOURCE_FILE_LICENSE}" "${doc}/copyright" COPYONLY NO_SOURCE_PERMISSIONS)
-  execute_process(COMMAND awk -v "name=${CPACK_PACKAGE_NAME}" -v "by=${maintainer}" -v "date=${day_rfc2822}" [[
-      /^## / && day { exit }
-      /^## / && $3 !~ /^[(][0-9]/ { next }
-      /^## / { day = substr($3, 2, 10); print name " (" $2 ") unstable; urgency=medium\n"; next }
-      day && NF { sub(/^- /, "* "); print "  " $0 }
-      END { print "\n -- " by "  " date }]]
-    "${CPACK_MALIBROJACI_NEWS}" OUTPUT_FILE "${doc}/changelog" COMMAND_ERROR_IS_FATAL ANY)
+  include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
+  write_changelog("${CPACK_MALIBROJACI_NEWS}" "${CPACK_PACKAGE_NAME}" "${maintainer}" "${day_rfc2822}"
+                  "${doc}/changelog")
   foreach(name IN LISTS CPACK_MALIBROJACI_PROGRAMS)
     execute_process(COMMAND gzip -9n "${man1}/${name}.1" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
