@@ -521,7 +521,8 @@ TEST(BadSubstrings, TypedAtATerminalInRawMode)
     const std::string missing = common::noTerminal();
     for (const auto& c : cases) {
         if (!missing.empty()) {
-            common::LeftOut::row(std::string(c.what) + " in raw mode", missing);
+            common::LeftOut::row(std::string(c.what) + ", typed at a terminal in raw mode",
+                                 missing);
             continue;
         }
         SCOPED_TRACE(c.what);
