@@ -528,7 +528,10 @@ TEST(BadSubstrings, TypedAtATerminalInRawMode)
         SCOPED_TRACE(c.what);
         const Typed terminal("raw");
         terminal.type(c.keys);
-        const blackbox::Result r = run(program(), {.in = terminal.in(), .timeout_ms = 1000});
+        // A run that should wait is given a second, one that answers the
+        // patience of every run that could wait.
+        const int patience = c.status == 137 ? 1000 : common::kPatienceMs;
+        const blackbox::Result r = run(program(), {.in = terminal.in(), .timeout_ms = patience});
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.status, c.status);
