@@ -13,7 +13,10 @@
 
 #ifndef _WIN32
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace {
@@ -291,66 +294,30 @@ TEST(BadSubstrings, EndlessInputIsRefusedAtOnce)
     expectRefusal({.in = zeros.get()}, notCapital(1));
 }
 
-// The next reader of the same file gets what follows the last byte the
-// program took, as the C library sets the file's offset back at exit; from a
-// pipe the program has taken all that was there, as it reads ahead. On
-// Windows the offset stays at the end of the block read.
-TEST(BadSubstrings, LeavesTheRestForTheNextReader)
-{
-    const std::string longLine = "ABc" + std::string(10000, 'A') + "\nNEXT\n";
-    const struct {
-        const char* what;
-        std::string input;
-        std::string out;
-        std::string err;
-        std::string rest;  // what the next reader of the file gets
-    } cases[] = {
-#ifdef _WIN32
-        {"a refused line longer than a block", longLine, "", notCapital(3), "AAA\nNEXT\n"},
-#else
-        {"answered", "BAAC\nAAA\n", answer(2), "", "AAA\n"},
-        {"answered, CR LF", "ABA\r\nAAA\n", answer(1), "", "AAA\n"},
-        {"bad byte", "ABcDE\nAAA\n", "", notCapital(3), "DE\nAAA\n"},
-        {"lone carriage return", "AB\rCD\nAAA\n", "", notCapital(3), "D\nAAA\n"},
-        {"too long", LINE_49 "BC\nAAA\n", "", refusal(kLong), "C\nAAA\n"},
-        {"a refused line longer than a block", longLine, "", notCapital(3), longLine.substr(3)},
-#endif
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const common::ScratchFile file(c.input);
-        const blackbox::Fd in = blackbox::open(file.path(), O_RDONLY);
-        const blackbox::Result r = run(program(), {.in = in.get()});
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
-        const std::string rest = blackbox::rest(in.get());
-#ifdef _WIN32
-        // The rest of the block read is gone, but not the rest of the line.
-        EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), c.rest.size())), c.rest);
-#else
-        EXPECT_EQ(rest, c.rest);
-        auto [readEnd, writeEnd] = blackbox::pipe();
-        blackbox::write(writeEnd.get(), c.input.substr(0, 4096));
-        writeEnd = blackbox::Fd();
-        const blackbox::Result piped = run(program(), {.in = readEnd.get()});
-        EXPECT_EQ(piped.out, c.out) << "from a pipe";
-        EXPECT_EQ(piped.err, c.err) << "from a pipe";
-        EXPECT_EQ(piped.status, c.err.empty() ? 0 : 1) << "from a pipe";
-        EXPECT_EQ(blackbox::rest(readEnd.get()), "") << "from a pipe";
-#endif
-    }
-}
-
 #ifndef _WIN32
-// A terminal in its usual mode: what is typed, and what the program has left
+// A terminal in its usual mode, or in another that the stty words name,
+// such as "-icanon" or "raw": what is typed, and what the program has left
 // unread after it ends.
 class Typed {
 public:
-    Typed()
+    explicit Typed(const std::string& mode = "")
     {
         if (terminal_.slave.get() < 0) {
             throw std::runtime_error("no pseudo-terminal here");
+        }
+        termios modes{};
+        if (tcgetattr(in(), &modes) != 0) {
+            throw std::runtime_error("tcgetattr failed");
+        }
+        if (mode == "raw") {
+            cfmakeraw(&modes);
+        } else if (mode == "-icanon") {
+            modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+            modes.c_cc[VMIN] = 1;
+            modes.c_cc[VTIME] = 0;
+        }
+        if (tcsetattr(in(), TCSANOW, &modes) != 0) {
+            throw std::runtime_error("tcsetattr failed");
         }
     }
     void type(const std::string& keys) const
@@ -361,13 +328,13 @@ public:
     {
         return terminal_.slave.get();
     }
-    // The next line that the terminal has for its reader, or "" if none
-    // comes within ten seconds.
-    std::string nextLine() const
+    // What the terminal has for its next read, a line in its usual mode, or
+    // "" if nothing comes within the time.
+    std::string nextLine(int timeout_ms = 10000) const
     {
         pollfd ready{in(), POLLIN, 0};
         char buf[4096];
-        if (poll(&ready, 1, 10000) != 1) {
+        if (poll(&ready, 1, timeout_ms) != 1) {
             return "";
         }
         const ssize_t n = read(in(), buf, sizeof buf);
@@ -378,6 +345,99 @@ private:
     blackbox::Terminal terminal_ = blackbox::terminal();
 };
 
+#endif
+
+// The next reader of the same file gets what follows the last byte the
+// program took, as the C library sets the file's offset back at exit, but
+// not where a signal ends it; from a pipe the program has taken all that was
+// there, as it reads ahead. On Windows the offset stays at the end of the
+// block read. At a terminal the program takes its line alone, a refused one
+// to its end, and with stty -icanon all that was typed.
+TEST(BadSubstrings, LeavesTheRestForTheNextReader)
+{
+    const common::LeftOut leftOut;
+    const std::string longLine = "ABc" + std::string(10000, 'A') + "\nNEXT\n";
+    const struct {
+        const char* what;
+        std::string input;
+        std::string out;
+        std::string err;
+        std::string rest;         // what the next reader of the file gets
+        bool readerGone = false;  // standard output is a pipe whose reader has gone
+    } cases[] = {
+#ifdef _WIN32
+        {"a refused line longer than a block", longLine, "", notCapital(3), "AAA\nNEXT\n"},
+#else
+        {"answered", "BAAC\nAAA\n", answer(2), "", "AAA\n"},
+        {"answered, CR LF", "ABA\r\nAAA\n", answer(1), "", "AAA\n"},
+        {"bad byte", "ABcDE\nAAA\n", "", notCapital(3), "DE\nAAA\n"},
+        {"lone carriage return", "AB\rCD\nAAA\n", "", notCapital(3), "D\nAAA\n"},
+        {"too long", LINE_49 "BC\nAAA\n", "", refusal(kLong), "C\nAAA\n"},
+        {"a refused line longer than a block", longLine, "", notCapital(3), longLine.substr(3)},
+        {"ended by SIGPIPE", "BAAC\nAAA\n", "", "", "", true},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+#ifdef _WIN32
+        const int status = c.err.empty() ? 0 : 1;
+#else
+        const int status = c.readerGone ? 128 + SIGPIPE : c.err.empty() ? 0 : 1;
+#endif
+        const blackbox::Fd noReader = blackbox::pipe().second;
+        const common::ScratchFile file(c.input);
+        const blackbox::Fd in = blackbox::open(file.path(), O_RDONLY);
+        const blackbox::Result r =
+            run(program(), {.in = in.get(), .out = c.readerGone ? noReader.get() : -1});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, status);
+        const std::string rest = blackbox::rest(in.get());
+#ifdef _WIN32
+        // The rest of the block read is gone, but not the rest of the line.
+        EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), c.rest.size())), c.rest);
+#else
+        EXPECT_EQ(rest, c.rest);
+        auto [readEnd, writeEnd] = blackbox::pipe();
+        blackbox::write(writeEnd.get(), c.input.substr(0, 4096));
+        writeEnd = blackbox::Fd();
+        const blackbox::Result piped =
+            run(program(), {.in = readEnd.get(), .out = c.readerGone ? noReader.get() : -1});
+        EXPECT_EQ(piped.out, c.out) << "from a pipe";
+        EXPECT_EQ(piped.err, c.err) << "from a pipe";
+        EXPECT_EQ(piped.status, status) << "from a pipe";
+        EXPECT_EQ(blackbox::rest(readEnd.get()), "") << "from a pipe";
+
+        // Typed: lines of printable ASCII that a terminal holds.
+        const bool typed = !c.readerGone && c.input.size() < 4096 &&
+                           std::all_of(c.input.begin(), c.input.end(),
+                                       [](char b) { return b == '\n' || (b >= ' ' && b <= '~'); });
+        if (!typed) {
+            continue;
+        }
+        const std::string missing = common::noTerminal();
+        for (const char* mode : {"", "-icanon"}) {
+            const std::string where =
+                std::string("typed at a terminal") + (*mode != 0 ? " with stty " : "") + mode;
+            if (!missing.empty()) {
+                common::LeftOut::row(std::string(c.what) + ", " + where, missing);
+                continue;
+            }
+            SCOPED_TRACE(where);
+            const Typed terminal(mode);
+            terminal.type(c.input);
+            const blackbox::Result t = run(program(), {.in = terminal.in()});
+            EXPECT_EQ(t.out, c.out);
+            EXPECT_EQ(t.err, c.err);
+            EXPECT_EQ(t.status, status);
+            EXPECT_EQ(terminal.nextLine(*mode != 0 ? 200 : 10000),
+                      *mode != 0 ? "" : c.input.substr(c.input.find('\n') + 1));
+        }
+#endif
+    }
+}
+
+#ifndef _WIN32
 // A refused line typed on a terminal is read to its line break, so that the
 // program that reads next, such as the shell, gets none of it.
 TEST(BadSubstrings, RefusedLineOnATerminalIsReadToItsEnd)
@@ -434,6 +494,47 @@ TEST(BadSubstrings, RefusalOnATerminalIsToldOnceTheLineIsRead)
         const Typed ended;
         ended.type(line + "\x04\x04");
         expectRefusal({.in = ended.in()}, message);
+    }
+}
+
+// In raw mode a terminal hands over each byte as typed: Enter is a carriage
+// return, Ctrl-J the line feed, and Ctrl-D a byte. A line ended with Enter
+// alone waits for the byte after it, as does a refused line for its line
+// feed; such a run is killed soon (status 137) with nothing written.
+TEST(BadSubstrings, TypedAtATerminalInRawMode)
+{
+    const common::LeftOut leftOut;
+    const struct {
+        const char* what;
+        std::string keys;
+        std::string out;
+        std::string err;
+        int status;
+    } cases[] = {
+        {"Enter alone", "BAAC\r", "", "", 137},
+        {"Ctrl-J", "BAAC\n", answer(2), "", 0},
+        {"Enter and Ctrl-J", "BAAC\r\n", answer(2), "", 0},
+        {"Enter and another byte", "BAAC\rA\n", "", notCapital(5), 1},
+        {"a refused line before its Ctrl-J", "BAAC\rA", "", "", 137},
+        {"Ctrl-D", "AB\x04\n", "", notCapital(3), 1},
+    };
+    const std::string missing = common::noTerminal();
+    for (const auto& c : cases) {
+        if (!missing.empty()) {
+            common::LeftOut::row(std::string(c.what) + ", typed at a terminal in raw mode",
+                                 missing);
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        const Typed terminal("raw");
+        terminal.type(c.keys);
+        // A run that should wait is given a second, one that answers the
+        // patience of every run that could wait.
+        const int patience = c.status == 137 ? 1000 : common::kPatienceMs;
+        const blackbox::Result r = run(program(), {.in = terminal.in(), .timeout_ms = patience});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
     }
 }
 

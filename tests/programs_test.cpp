@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -132,9 +134,38 @@ TEST_P(EveryProgram, WritesItsAnswer)
     }
 }
 
+#ifndef _WIN32
+// The variables set in this process while the object lives, for the
+// programs that it starts; those it had are put back.
+class EnvironmentHere {
+public:
+    explicit EnvironmentHere(const std::vector<std::pair<std::string, std::string>>& variables)
+    {
+        for (const auto& [name, value] : variables) {
+            const char* had = std::getenv(name.c_str());
+            had_.emplace_back(name,
+                              had != nullptr ? std::optional<std::string>(had) : std::nullopt);
+            EXPECT_EQ(setenv(name.c_str(), value.c_str(), 1), 0) << name;
+        }
+    }
+    ~EnvironmentHere()
+    {
+        for (const auto& [name, had] : had_) {
+            (void)(had ? setenv(name.c_str(), had->c_str(), 1) : unsetenv(name.c_str()));
+        }
+    }
+    EnvironmentHere(const EnvironmentHere&) = delete;
+    EnvironmentHere& operator=(const EnvironmentHere&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> had_;
+};
+#endif
+
 // What users type as arguments, such as an option that other programs take,
 // changes nothing: each run gives the exact output, error output and status
 // of the same run without arguments, for the answer and for each message.
+// Nor do the variables of the environment that programs commonly read.
 TEST_P(EveryProgram, ArgumentsChangeNothing)
 {
     const Program& p = GetParam();
@@ -171,6 +202,25 @@ TEST_P(EveryProgram, ArgumentsChangeNothing)
             EXPECT_EQ(given.err, alone.err);
             EXPECT_EQ(given.status, alone.status);
         }
+#ifndef _WIN32
+        const struct {
+            const char* what;
+            std::vector<std::pair<std::string, std::string>> variables;
+        } environments[] = {
+            {"a locale of its own language",
+             {{"LANG", "sr_RS.UTF-8"}, {"LC_ALL", "sr_RS.UTF-8"}, {"LANGUAGE", "sr"}}},
+            {"the variables of a shell and terminal",
+             {{"POSIXLY_CORRECT", "1"}, {"TERM", "dumb"}, {"COLUMNS", "20"}, {"TZ", "UTC"}}},
+        };
+        for (const auto& e : environments) {
+            SCOPED_TRACE(e.what);
+            const EnvironmentHere here(e.variables);
+            const blackbox::Result given = blackbox::run(p.path(), r.how);
+            EXPECT_EQ(given.out, alone.out);
+            EXPECT_EQ(given.err, alone.err);
+            EXPECT_EQ(given.status, alone.status);
+        }
+#endif
     }
 }
 
@@ -521,7 +571,7 @@ TEST_P(EveryProgram, EndedBySigpipeWhenTheReaderHasGone)
 }
 
 // A write over the file size limit raises SIGXFSZ, which ends the program;
-// where it is ignored, the write fails and is reported.
+// where it is ignored or blocked, the write fails and is reported.
 TEST_P(EveryProgram, FileSizeLimit)
 {
     const Program& p = GetParam();
@@ -530,14 +580,24 @@ TEST_P(EveryProgram, FileSizeLimit)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 128 + SIGXFSZ);
 
-    // The message goes to a pipe, as a file would be over the limit too.
-    auto [reader, writer] = blackbox::pipe();
-    const blackbox::Result ignored = blackbox::run(
-        p.path(),
-        {.input = p.input, .err = writer.get(), .ignore = {SIGXFSZ}, .file_size_limit = 0});
-    writer = blackbox::Fd();
-    EXPECT_EQ(blackbox::rest(reader.get()), message(p.name, common::kWriteFailed, EFBIG));
-    EXPECT_EQ(ignored.status, 1);
+    const struct {
+        const char* what;
+        blackbox::Run how;
+    } cases[] = {
+        {"SIGXFSZ ignored", {.input = p.input, .ignore = {SIGXFSZ}, .file_size_limit = 0}},
+        {"SIGXFSZ blocked", {.input = p.input, .block = {SIGXFSZ}, .file_size_limit = 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The message goes to a pipe, as a file would be over the limit too.
+        auto [reader, writer] = blackbox::pipe();
+        blackbox::Run how = c.how;
+        how.err = writer.get();
+        const blackbox::Result failed = blackbox::run(p.path(), how);
+        writer = blackbox::Fd();
+        EXPECT_EQ(blackbox::rest(reader.get()), message(p.name, common::kWriteFailed, EFBIG));
+        EXPECT_EQ(failed.status, 1);
+    }
 }
 #endif
 
